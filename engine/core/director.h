@@ -1,0 +1,163 @@
+// The director runs the game: it holds the engine's services, the view and its design
+// resolution, the running scene, the clock and the frame loop step.
+//
+// Frame: the platform delivers queued input, then step(dt) advances actions and timers,
+// performs a pending scene replacement and destroys what was removed; then the platform may
+// draw(). While the animation is stopped (the game is in the background) step does nothing
+// and no time passes for the game.
+//
+// Replacing the scene inside a handler or a timer is safe: the old scene receives no events,
+// timers or actions from that moment and is destroyed at the end of the frame.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/events.h"
+#include "engine/core/layer.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/recorder.h"
+#include "engine/core/render_device.h"
+#include "engine/core/scheduler.h"
+#include "engine/core/texture_cache.h"
+
+namespace engine {
+
+class Application;
+class AudioEngine;
+class HostRegistry;
+class Store;
+
+// What the platform hands the director. None of them is owned by it.
+struct Services {
+  RenderDevice* device = nullptr;
+  AudioEngine* audio = nullptr;
+  Store* store = nullptr;
+  HostRegistry* host = nullptr;
+  Log* log = nullptr;
+  Random* random = nullptr;
+  Recorder* recorder = nullptr;  // may stay null
+  std::string assets_dir;
+  std::string writable_dir;
+  std::string device_language = "en";  // ISO 639-1
+};
+
+enum class ResolutionPolicy { ExactFit };
+
+struct GLContextAttrs {
+  int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
+};
+
+// The view: the window (or the headless picture) the game draws in.
+class GLView {
+ public:
+  GLView(std::string name, Size frame_size) : name_(std::move(name)), frame_size_(frame_size) {}
+  const std::string& name() const { return name_; }
+  Size frame_size() const { return frame_size_; }
+  void set_frame_size(Size s) { frame_size_ = s; }
+  void set_design_resolution(Size design, ResolutionPolicy policy) {
+    design_ = design;
+    policy_ = policy;
+  }
+  Size design_resolution() const { return design_; }
+  ResolutionPolicy policy() const { return policy_; }
+
+ private:
+  std::string name_;
+  Size frame_size_;
+  Size design_;
+  ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;
+};
+
+class Director {
+ public:
+  explicit Director(Services services);
+  ~Director();
+  Director(const Director&) = delete;
+  Director& operator=(const Director&) = delete;
+
+  // --- services -----------------------------------------------------------------------
+  RenderDevice& device() { return *services_.device; }
+  AudioEngine& audio() { return *services_.audio; }
+  Store& store() { return *services_.store; }
+  HostRegistry& host() { return *services_.host; }
+  Log& log() { return *services_.log; }
+  Random& random() { return *services_.random; }
+  Recorder* recorder() { return services_.recorder; }
+  TextureCache& textures() { return textures_; }
+  ActionManager& actions() { return actions_; }
+  Scheduler& scheduler() { return scheduler_; }
+  EventDispatcher& events() { return events_; }
+  const std::string& assets_dir() const { return services_.assets_dir; }
+  const std::string& writable_dir() const { return services_.writable_dir; }
+  // A file in the writable directory.
+  std::string writable_path(const std::string& file) const;
+  // A file in the assets folder.
+  std::string asset_path(const std::string& file) const { return textures_.path_of(file); }
+  const std::string& device_language() const { return services_.device_language; }
+
+  // --- view ---------------------------------------------------------------------------
+  GLView* gl_view() const { return view_.get(); }
+  void set_gl_view(std::unique_ptr<GLView> view) { view_ = std::move(view); }
+  // The size screens lay themselves out in: the design resolution once it is set.
+  Size win_size() const;
+  Vec2 convert_to_gl(Vec2 view) const;
+  Vec2 convert_to_ui(Vec2 world) const;
+  void set_gl_context_attrs(GLContextAttrs a) { gl_attrs_ = a; }
+  GLContextAttrs gl_context_attrs() const { return gl_attrs_; }
+
+  void set_animation_interval(double seconds) { animation_interval_ = seconds; }
+  double animation_interval() const { return animation_interval_; }
+  void set_display_stats(bool on) { display_stats_ = on; }
+  bool display_stats() const { return display_stats_; }
+  void start_animation() { animating_ = true; }
+  void stop_animation() { animating_ = false; }
+  bool is_animating() const { return animating_; }
+
+  // --- scenes -------------------------------------------------------------------------
+  void run_with_scene(std::unique_ptr<Scene> scene);
+  // The replacement happens at the end of the current frame step.
+  void replace_scene(std::unique_ptr<Scene> scene);
+  Scene* running_scene() const { return running_.get(); }
+  // True for the running scene until a replacement has been asked for.
+  bool is_live_scene(const Scene* scene) const;
+
+  // --- frame --------------------------------------------------------------------------
+  void step(double dt);
+  void draw();
+  // Draws `root` and its children into the target (as they would be drawn on screen).
+  void render_to_target(RenderTarget& target, Node& root, Color4B clear = {0, 0, 0, 0});
+  double time() const { return time_; }
+  uint64_t frame() const { return frame_; }
+
+  // Keeps a removed node alive until the end of the frame.
+  void retire(std::unique_ptr<Node> node);
+
+  // --- application --------------------------------------------------------------------
+  void set_application(std::unique_ptr<Application> app);
+  Application* application() const { return app_.get(); }
+
+ private:
+  Services services_;
+  TextureCache textures_;
+  ActionManager actions_;
+  Scheduler scheduler_;
+  EventDispatcher events_;
+  std::unique_ptr<GLView> view_;
+  GLContextAttrs gl_attrs_;
+  double animation_interval_ = 1.0 / 60;
+  bool display_stats_ = false;
+  bool animating_ = true;
+  std::unique_ptr<Scene> running_;
+  std::unique_ptr<Scene> next_;
+  bool replacing_ = false;
+  std::vector<std::unique_ptr<Node>> graveyard_;
+  double time_ = 0;
+  uint64_t frame_ = 0;
+  std::unique_ptr<Application> app_;
+};
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#include <cstring>
+#include <fstream>
+
+#include "engine/core/render_device.h"
+
+namespace engine {
+
+namespace {
+class NullTarget : public RenderTarget {
+ public:
+  NullTarget(int w, int h)
+      : texture_(std::make_shared<Texture>(Size{static_cast<float>(w), static_cast<float>(h)})) {}
+  std::shared_ptr<Texture> texture() override { return texture_; }
+  bool save_png(const std::string&) override { return false; }
+
+ private:
+  std::shared_ptr<Texture> texture_;
+};
+}  // namespace
+
+bool read_png_size(const std::string& path, int* width, int* height, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = "cannot open";
+    return false;
+  }
+  unsigned char head[24];
+  in.read(reinterpret_cast<char*>(head), sizeof head);
+  static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (in.gcount() != sizeof head || std::memcmp(head, signature, 8) != 0 ||
+      std::memcmp(head + 12, "IHDR", 4) != 0) {
+    if (error) *error = "not a PNG file";
+    return false;
+  }
+  auto be32 = [](const unsigned char* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+  };
+  uint32_t w = be32(head + 16), h = be32(head + 20);
+  if (w == 0 || h == 0 || w > 16384 || h > 16384) {
+    if (error) *error = "bad PNG size";
+    return false;
+  }
+  *width = static_cast<int>(w);
+  *height = static_cast<int>(h);
+  return true;
+}
+
+std::shared_ptr<Texture> NullRenderDevice::load_texture(const std::string& path,
+                                                        std::string* error) {
+  int w = 0, h = 0;
+  if (!read_png_size(path, &w, &h, error)) return nullptr;
+  return std::make_shared<Texture>(Size{static_cast<float>(w), static_cast<float>(h)});
+}
+
+std::unique_ptr<RenderTarget> NullRenderDevice::create_render_target(int width, int height) {
+  return std::make_unique<NullTarget>(width, height);
+}
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+// The drawing interface the node tree renders through. Coordinates handed to the device are
+// world points of the 768 x 1024 design space (origin bottom left, y up); the device maps
+// them onto its output (window pixels or an off-screen picture). The core never includes a
+// graphics library: the SDL back end lives in engine/render, and NullRenderDevice below
+// draws nothing (tests, and headless frames that nobody looks at).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/geometry.h"
+
+namespace engine {
+
+// A decoded image owned by a device. Its size is in pixels, which are points here.
+class Texture {
+ public:
+  explicit Texture(Size size) : size_(size) {}
+  virtual ~Texture() = default;
+  Size size() const { return size_; }
+
+ private:
+  Size size_;
+};
+
+enum class BlendMode { Alpha, Additive, None };
+
+// One sprite: its content rectangle (0,0)-(size) mapped to the world by `transform`.
+struct SpriteDraw {
+  const Texture* texture = nullptr;
+  Affine transform;
+  Size size;           // content size in points
+  Rect source;         // the part of the texture shown, in texture pixels
+  Color4B color;       // tint and opacity (a)
+  bool flip_x = false;
+  bool flip_y = false;
+  BlendMode blend = BlendMode::Alpha;
+};
+
+struct Vertex {
+  Vec2 position;  // world points
+  Vec2 uv;        // 0..1 over the texture
+  Color4B color;
+};
+
+// An off-screen picture a node tree can be drawn into. Its texture is stored bottom row
+// first, so a sprite made from it shows the picture upright only when flipped vertically.
+class RenderTarget {
+ public:
+  virtual ~RenderTarget() = default;
+  virtual std::shared_ptr<Texture> texture() = 0;
+  // Writes an upright PNG with alpha: a temporary file beside `path`, then a rename.
+  virtual bool save_png(const std::string& path) = 0;
+};
+
+class RenderDevice {
+ public:
+  virtual ~RenderDevice() = default;
+
+  // Decodes an image file; null (with *error set) when it is missing or undecodable.
+  virtual std::shared_ptr<Texture> load_texture(const std::string& path, std::string* error) = 0;
+
+  // A frame on the device's own output.
+  virtual void begin_frame(Color4B clear) = 0;
+  virtual void end_frame() = 0;
+  // A frame into an off-screen picture; between these two, draws go into the target.
+  virtual std::unique_ptr<RenderTarget> create_render_target(int width, int height) = 0;
+  virtual void begin_target(RenderTarget& target, Color4B clear) = 0;
+  virtual void end_target(RenderTarget& target) = 0;
+
+  virtual void draw_sprite(const SpriteDraw& sprite) = 0;
+  // A filled rectangle (0,0)-(size) mapped by `transform`.
+  virtual void fill_rect(const Affine& transform, Size size, Color4B color) = 0;
+  // Textured, coloured triangles (count a multiple of 3); texture may be null (plain colour).
+  virtual void draw_triangles(const Texture* texture, const Vertex* vertices, int count,
+                              BlendMode blend) = 0;
+  // Whether frames are looked at (a window or a requested shot): headless runs skip drawing.
+  virtual bool wants_frames() const { return true; }
+};
+
+// Draws nothing. Textures get their size from the PNG header, so layouts and box tests
+// behave as with real pictures.
+class NullRenderDevice : public RenderDevice {
+ public:
+  std::shared_ptr<Texture> load_texture(const std::string& path, std::string* error) override;
+  void begin_frame(Color4B) override {}
+  void end_frame() override {}
+  std::unique_ptr<RenderTarget> create_render_target(int width, int height) override;
+  void begin_target(RenderTarget&, Color4B) override {}
+  void end_target(RenderTarget&) override {}
+  void draw_sprite(const SpriteDraw&) override { ++sprites_drawn; }
+  void fill_rect(const Affine&, Size, Color4B) override {}
+  void draw_triangles(const Texture*, const Vertex*, int, BlendMode) override {}
+  bool wants_frames() const override { return false; }
+
+  int sprites_drawn = 0;
+};
+
+// Reads width and height from a PNG file's header without decoding it.
+bool read_png_size(const std::string& path, int* width, int* height, std::string* error);
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+// The host application's static methods, as the game reaches them: the host registers each
+// by class path, method name and signature; the game looks one up by name on every call.
+// A lookup that finds nothing returns null and the call is simply not made.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "engine/core/recorder.h"
+
+namespace engine {
+
+class HostRegistry {
+ public:
+  using Method = std::function<void()>;
+
+  void register_static(const std::string& class_path, const std::string& name,
+                       const std::string& signature, Method method);
+  // Every lookup is told to the recorder (method name, found or not).
+  const Method* find_static(const std::string& class_path, const std::string& name,
+                            const std::string& signature) const;
+  void set_recorder(Recorder* r) { recorder_ = r; }
+
+ private:
+  std::map<std::tuple<std::string, std::string, std::string>, Method> methods_;
+  Recorder* recorder_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+// The program's two ways of running the game: a desktop window, or headless from a script.
+// Both build the engine's services, create the director and call the game's start hook,
+// as the phone's host would, then drive the application's lifecycle and frames.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/audio/audio_engine.h"
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/core/render_device.h"
+
+namespace engine {
+
+struct LaunchOptions {
+  bool headless = false;
+  bool demo = false;          // run the engine's demo scene instead of the game
+  std::string script;         // headless: the script to play
+  std::string trace;          // headless: JSON Lines trace file ("" = none)
+  std::string shots = ".";    // headless: folder for `shot`
+  std::string data_dir;       // writable directory ("" = the user's data directory)
+  std::string assets;         // assets folder ("" = <program dir>/assets)
+  std::string device_language = "en";
+  std::optional<uint32_t> seed;
+  bool host_all = false;      // headless: register every host method and record the calls
+  int window_width = 576;     // desktop window size
+  int window_height = 768;
+};
+
+// The game's start hook: called once, before the first frame.
+using StartHook = void (*)(Director& director);
+
+int run_desktop(const LaunchOptions& options, StartHook hook);
+int run_headless(const LaunchOptions& options, StartHook hook);
+
+// Back ends (SDL), with safe fallbacks: a device that cannot be made gives the null one.
+// Headless: SDL's software renderer on an off-screen 768 x 1024 picture, no display needed.
+std::unique_ptr<RenderDevice> create_headless_render_device(Log& log);
+// The SDL_mixer back end; without an audio device, one warning and a silent back end.
+std::unique_ptr<AudioEngine> create_audio_backend(Log& log, const std::string& assets_dir,
+                                                  bool headless);
+// Writes the device's latest frame (headless) as a PNG; false if not available.
+bool save_frame_png(RenderDevice& device, const std::string& path, std::string* error);
+
+}  // namespace engine
