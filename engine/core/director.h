@@ -116,6 +116,9 @@ class Director {
   void start_animation() { animating_ = true; }
   void stop_animation() { animating_ = false; }
   bool is_animating() const { return animating_; }
+  // The game (or its host) asks the program to end; the platform loop stops after the frame.
+  void request_quit() { quit_requested_ = true; }
+  bool quit_requested() const { return quit_requested_; }
 
   // --- scenes -------------------------------------------------------------------------
   void run_with_scene(std::unique_ptr<Scene> scene);
@@ -151,6 +154,7 @@ class Director {
   double animation_interval_ = 1.0 / 60;
   bool display_stats_ = false;
   bool animating_ = true;
+  bool quit_requested_ = false;
   std::unique_ptr<Scene> running_;
   std::unique_ptr<Scene> next_;
   bool replacing_ = false;

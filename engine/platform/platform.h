@@ -32,8 +32,12 @@ struct LaunchOptions {
 
 // The game's start hook: called once, before the first frame.
 using StartHook = void (*)(Director& director);
+// A question the desktop host asks the player in a message box; true for yes.
+using AskYesNo = bool (*)(const std::string& question);
+// Registers the host application's methods on director.host(), as the phone's host would.
+using DesktopHostSetup = void (*)(Director& director, AskYesNo ask);
 
-int run_desktop(const LaunchOptions& options, StartHook hook);
+int run_desktop(const LaunchOptions& options, StartHook hook, DesktopHostSetup host_setup);
 int run_headless(const LaunchOptions& options, StartHook hook);
 
 // Back ends (SDL), with safe fallbacks: a device that cannot be made gives the null one.

@@ -16,7 +16,7 @@ bool save_frame_png(RenderDevice&, const std::string&, std::string* error) {
   return false;
 }
 
-int run_desktop(const LaunchOptions&, StartHook) {
+int run_desktop(const LaunchOptions&, StartHook, DesktopHostSetup) {
   std::fprintf(stderr, "salon: the desktop window is not available yet; use --headless\n");
   return 1;
 }

@@ -1,0 +1,9 @@
+// The desktop program's stand-in for the phone's host activity: it registers every host
+// method the game calls.
+#pragma once
+
+#include <string>
+
+#include "engine/core/director.h"
+
+void register_desktop_host(engine::Director& director, bool (*ask_yes_no)(const std::string&));
