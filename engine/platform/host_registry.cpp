@@ -11,7 +11,7 @@ const HostRegistry::Method* HostRegistry::find_static(const std::string& class_p
                                                       const std::string& name,
                                                       const std::string& signature) const {
   auto it = methods_.find({class_path, name, signature});
-  const Method* found = it == methods_.end() ? nullptr : &it->second;
+  const Method* found = it != methods_.end() ? &it->second : accept_all_ ? &no_op_ : nullptr;
   if (recorder_) recorder_->host_call(name, found != nullptr);
   return found;
 }

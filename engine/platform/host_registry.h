@@ -1,6 +1,8 @@
 // The host application's static methods, as the game reaches them: the host registers each
 // by class path, method name and signature; the game looks one up by name on every call.
 // A lookup that finds nothing returns null and the call is simply not made.
+// In accept-all mode (headless `--host all`) every lookup is found: a method that was not
+// registered is a shared no-op, so the game's calls all happen and the trace shows them.
 #pragma once
 
 #include <functional>
@@ -22,10 +24,14 @@ class HostRegistry {
   const Method* find_static(const std::string& class_path, const std::string& name,
                             const std::string& signature) const;
   void set_recorder(Recorder* r) { recorder_ = r; }
+  void set_accept_all(bool on) { accept_all_ = on; }
+  bool accept_all() const { return accept_all_; }
 
  private:
   std::map<std::tuple<std::string, std::string, std::string>, Method> methods_;
   Recorder* recorder_ = nullptr;
+  bool accept_all_ = false;
+  Method no_op_ = [] {};
 };
 
 }  // namespace engine

@@ -36,6 +36,8 @@ class Store {
   Recorder* recorder_;
   std::map<std::string, int> values_;
   std::string moved_aside_to_;
+  // An unreadable file that could not be moved aside: flush refuses to overwrite it.
+  bool blocked_ = false;
 };
 
 }  // namespace engine

@@ -1,0 +1,2 @@
+// The salon program (being written).
+int main() { return 0; }
