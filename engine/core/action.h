@@ -65,9 +65,9 @@ std::unique_ptr<Action> show();
 std::unique_ptr<Action> hide();
 std::unique_ptr<Action> call_func(std::function<void()> fn);
 // Parts one after another; a part of length 0 finishes on the frame it starts.
-std::unique_ptr<IntervalAction> sequence(std::vector<std::unique_ptr<Action>> parts);
+std::unique_ptr<Action> sequence(std::vector<std::unique_ptr<Action>> parts);
 template <class... A>
-std::unique_ptr<IntervalAction> sequence(std::unique_ptr<A>... parts) {
+std::unique_ptr<Action> sequence(std::unique_ptr<A>... parts) {
   std::vector<std::unique_ptr<Action>> v;
   (v.push_back(std::move(parts)), ...);
   return sequence(std::move(v));

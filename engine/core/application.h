@@ -9,8 +9,25 @@
 namespace engine {
 
 enum class LanguageType {
-  English, Chinese, French, Italian, German, Spanish, Dutch, Russian, Korean, Japanese,
-  Hungarian, Portuguese, Arabic, Norwegian, Polish, Turkish, Ukrainian, Romanian, Bulgarian,
+  English,
+  Chinese,
+  French,
+  Italian,
+  German,
+  Spanish,
+  Dutch,
+  Russian,
+  Korean,
+  Japanese,
+  Hungarian,
+  Portuguese,
+  Arabic,
+  Norwegian,
+  Polish,
+  Turkish,
+  Ukrainian,
+  Romanian,
+  Bulgarian,
   Other
 };
 

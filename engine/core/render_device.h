@@ -30,9 +30,9 @@ enum class BlendMode { Alpha, Additive, None };
 struct SpriteDraw {
   const Texture* texture = nullptr;
   Affine transform;
-  Size size;           // content size in points
-  Rect source;         // the part of the texture shown, in texture pixels
-  Color4B color;       // tint and opacity (a)
+  Size size;      // content size in points
+  Rect source;    // the part of the texture shown, in texture pixels
+  Color4B color;  // tint and opacity (a)
   bool flip_x = false;
   bool flip_y = false;
   BlendMode blend = BlendMode::Alpha;

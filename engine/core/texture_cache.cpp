@@ -12,7 +12,8 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& file) {
   if (it != textures_.end()) return it->second;
   std::string error;
   ++decodes_;
-  std::shared_ptr<Texture> texture = device_ ? device_->load_texture(path_of(file), &error) : nullptr;
+  std::shared_ptr<Texture> texture =
+      device_ ? device_->load_texture(path_of(file), &error) : nullptr;
   if (!texture && log_) log_->warn("missing image \"%s\" (%s)", file.c_str(), error.c_str());
   textures_.emplace(file, texture);
   return texture;

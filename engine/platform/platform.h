@@ -17,16 +17,16 @@ namespace engine {
 
 struct LaunchOptions {
   bool headless = false;
-  bool demo = false;          // run the engine's demo scene instead of the game
-  std::string script;         // headless: the script to play
-  std::string trace;          // headless: JSON Lines trace file ("" = none)
-  std::string shots = ".";    // headless: folder for `shot`
-  std::string data_dir;       // writable directory ("" = the user's data directory)
-  std::string assets;         // assets folder ("" = <program dir>/assets)
+  bool demo = false;        // run the engine's demo scene instead of the game
+  std::string script;       // headless: the script to play
+  std::string trace;        // headless: JSON Lines trace file ("" = none)
+  std::string shots = ".";  // headless: folder for `shot`
+  std::string data_dir;     // writable directory ("" = the user's data directory)
+  std::string assets;       // assets folder ("" = <program dir>/assets)
   std::string device_language = "en";
   std::optional<uint32_t> seed;
-  bool host_all = false;      // headless: register every host method and record the calls
-  int window_width = 576;     // desktop window size
+  bool host_all = false;   // headless: register every host method and record the calls
+  int window_width = 576;  // desktop window size
   int window_height = 768;
 };
 

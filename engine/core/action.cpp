@@ -1,0 +1,375 @@
+#include "engine/core/action.h"
+
+#include <cmath>
+
+#include "engine/core/node.h"
+#include "engine/core/sprite.h"
+
+namespace engine {
+
+namespace {
+// Frame times are sums of 1/60; an action ends on the frame that reaches its duration
+// within this tolerance, rather than one frame late because of rounding.
+constexpr double kTimeEpsilon = 1e-6;
+
+float lerp(float a, float b, float t) {
+  return a + (b - a) * t;
+}
+}  // namespace
+
+void IntervalAction::start(Node& target) {
+  Action::start(target);
+  elapsed_ = 0;
+  done_ = false;
+}
+
+double IntervalAction::step(double dt) {
+  if (done_) return dt;
+  elapsed_ += dt;
+  if (elapsed_ + kTimeEpsilon >= duration_) {
+    double left = elapsed_ - duration_;
+    done_ = true;
+    update(1.0f);
+    return left > 0 ? left : 0;
+  }
+  update(static_cast<float>(elapsed_ / duration_));
+  return 0;
+}
+
+namespace {
+
+class MoveTo : public IntervalAction {
+ public:
+  MoveTo(double d, Vec2 to) : IntervalAction(d), to_(to) {}
+  void start(Node& n) override {
+    IntervalAction::start(n);
+    from_ = n.position();
+  }
+  void update(float t) override {
+    target_->set_position(t >= 1.0f ? to_ : Vec2{lerp(from_.x, to_.x, t), lerp(from_.y, to_.y, t)});
+  }
+  std::unique_ptr<Action> clone() const override {
+    return std::make_unique<MoveTo>(duration(), to_);
+  }
+
+ protected:
+  Vec2 from_, to_;
+};
+
+class MoveBy : public MoveTo {
+ public:
+  MoveBy(double d, Vec2 delta) : MoveTo(d, {}), delta_(delta) {}
+  void start(Node& n) override {
+    MoveTo::start(n);
+    to_ = from_ + delta_;
+  }
+  std::unique_ptr<Action> clone() const override {
+    return std::make_unique<MoveBy>(duration(), delta_);
+  }
+
+ private:
+  Vec2 delta_;
+};
+
+class ScaleTo : public IntervalAction {
+ public:
+  ScaleTo(double d, float sx, float sy) : IntervalAction(d), to_x_(sx), to_y_(sy) {}
+  void start(Node& n) override {
+    IntervalAction::start(n);
+    from_x_ = n.scale_x();
+    from_y_ = n.scale_y();
+  }
+  void update(float t) override {
+    if (t >= 1.0f)
+      target_->set_scale(to_x_, to_y_);
+    else
+      target_->set_scale(lerp(from_x_, to_x_, t), lerp(from_y_, to_y_, t));
+  }
+  std::unique_ptr<Action> clone() const override {
+    return std::make_unique<ScaleTo>(duration(), to_x_, to_y_);
+  }
+
+ private:
+  float from_x_ = 1, from_y_ = 1, to_x_, to_y_;
+};
+
+class RotateTo : public IntervalAction {
+ public:
+  RotateTo(double d, float to) : IntervalAction(d), to_(to) {}
+  void start(Node& n) override {
+    IntervalAction::start(n);
+    from_ = n.rotation();
+    // The short way round: the turn lies in (-180, 180].
+    float diff = std::fmod(to_ - from_, 360.0f);
+    if (diff > 180) diff -= 360;
+    if (diff <= -180) diff += 360;
+    diff_ = diff;
+  }
+  void update(float t) override {
+    target_->set_rotation(t >= 1.0f ? from_ + diff_ : from_ + diff_ * t);
+  }
+  std::unique_ptr<Action> clone() const override {
+    return std::make_unique<RotateTo>(duration(), to_);
+  }
+
+ private:
+  float from_ = 0, to_, diff_ = 0;
+};
+
+class RotateBy : public IntervalAction {
+ public:
+  RotateBy(double d, float by) : IntervalAction(d), by_(by) {}
+  void start(Node& n) override {
+    IntervalAction::start(n);
+    from_ = n.rotation();
+    end_ = from_ + by_;
+  }
+  void update(float t) override { target_->set_rotation(t >= 1.0f ? end_ : from_ + by_ * t); }
+  std::unique_ptr<Action> clone() const override {
+    return std::make_unique<RotateBy>(duration(), by_);
+  }
+
+ private:
+  float by_, from_ = 0, end_ = 0;
+};
+
+class FadeTo : public IntervalAction {
+ public:
+  FadeTo(double d, uint8_t to) : IntervalAction(d), to_(to) {}
+  void start(Node& n) override {
+    IntervalAction::start(n);
+    from_ = n.opacity();
+  }
+  void update(float t) override {
+    target_->set_opacity(t >= 1.0f ? to_ : static_cast<uint8_t>(std::lround(lerp(from_, to_, t))));
+  }
+  std::unique_ptr<Action> clone() const override {
+    return std::make_unique<FadeTo>(duration(), to_);
+  }
+
+ private:
+  uint8_t from_ = 255, to_;
+};
+
+class DelayTime : public IntervalAction {
+ public:
+  using IntervalAction::IntervalAction;
+  void update(float) override {}
+  std::unique_ptr<Action> clone() const override { return std::make_unique<DelayTime>(duration()); }
+};
+
+class Instant : public Action {
+ public:
+  explicit Instant(std::function<void(Node&)> fn) : fn_(std::move(fn)) {}
+  void start(Node& n) override {
+    Action::start(n);
+    done_ = false;
+  }
+  double step(double dt) override {
+    if (!done_) {
+      done_ = true;
+      fn_(*target_);
+    }
+    return dt;
+  }
+  bool is_done() const override { return done_; }
+  std::unique_ptr<Action> clone() const override { return std::make_unique<Instant>(fn_); }
+
+ private:
+  std::function<void(Node&)> fn_;
+  bool done_ = false;
+};
+
+class Sequence : public Action {
+ public:
+  explicit Sequence(std::vector<std::unique_ptr<Action>> parts) : parts_(std::move(parts)) {
+    for (const auto& p : parts_)
+      duration_ += p->duration();
+  }
+  void start(Node& n) override {
+    Action::start(n);
+    index_ = 0;
+    part_started_ = false;
+    done_ = parts_.empty();
+  }
+  // Time left over by a part that ends goes to the next one, so the whole takes exactly
+  // the sum of its parts, and parts of length 0 end on the frame they start.
+  double step(double dt) override {
+    while (index_ < parts_.size()) {
+      Action& part = *parts_[index_];
+      if (!part_started_) {
+        part.start(*target_);
+        part_started_ = true;
+      }
+      dt = part.step(dt);
+      if (!part.is_done()) return 0;
+      ++index_;
+      part_started_ = false;
+    }
+    done_ = true;
+    return dt;
+  }
+  bool is_done() const override { return done_; }
+  double duration() const override { return duration_; }
+  std::unique_ptr<Action> clone() const override {
+    std::vector<std::unique_ptr<Action>> copy;
+    for (const auto& p : parts_)
+      copy.push_back(p->clone());
+    return std::make_unique<Sequence>(std::move(copy));
+  }
+
+ private:
+  std::vector<std::unique_ptr<Action>> parts_;
+  double duration_ = 0;
+  size_t index_ = 0;
+  bool part_started_ = false;
+  bool done_ = false;
+};
+
+class RepeatForever : public Action {
+ public:
+  explicit RepeatForever(std::unique_ptr<Action> inner) : inner_(std::move(inner)) {}
+  void start(Node& n) override {
+    Action::start(n);
+    inner_->start(n);
+  }
+  double step(double dt) override {
+    // A body of length 0 runs once a frame instead of spinning.
+    bool instant = inner_->duration() <= 0;
+    for (int guard = 0; guard < 1000; ++guard) {
+      dt = inner_->step(dt);
+      if (!inner_->is_done()) return 0;
+      inner_->start(*target_);
+      if (instant || dt <= 0) return 0;
+    }
+    return 0;
+  }
+  bool is_done() const override { return false; }
+  double duration() const override { return inner_->duration(); }
+  std::unique_ptr<Action> clone() const override {
+    return std::make_unique<RepeatForever>(inner_->clone());
+  }
+
+ private:
+  std::unique_ptr<Action> inner_;
+};
+
+class Ease : public IntervalAction {
+ public:
+  Ease(std::unique_ptr<IntervalAction> inner, float (*curve)(float))
+      : IntervalAction(inner->duration()), inner_(std::move(inner)), curve_(curve) {}
+  void start(Node& n) override {
+    IntervalAction::start(n);
+    inner_->start(n);
+  }
+  void update(float t) override { inner_->update(t >= 1.0f ? 1.0f : curve_(t)); }
+  std::unique_ptr<Action> clone() const override {
+    return std::make_unique<Ease>(
+        std::unique_ptr<IntervalAction>(static_cast<IntervalAction*>(inner_->clone().release())),
+        curve_);
+  }
+
+ private:
+  std::unique_ptr<IntervalAction> inner_;
+  float (*curve_)(float);
+};
+
+class Animate : public IntervalAction {
+ public:
+  Animate(std::vector<std::string> frames, double delay)
+      : IntervalAction(delay * static_cast<double>(frames.size())),
+        frames_(std::move(frames)),
+        delay_(delay) {}
+  void start(Node& n) override {
+    IntervalAction::start(n);
+    shown_ = -1;
+    show_frame(0);
+  }
+  void update(float t) override {
+    if (frames_.empty()) return;
+    size_t n = frames_.size();
+    size_t i = t >= 1.0f ? n - 1 : static_cast<size_t>(t * static_cast<float>(n));
+    if (i >= n) i = n - 1;
+    show_frame(static_cast<int>(i));
+  }
+  std::unique_ptr<Action> clone() const override {
+    return std::make_unique<Animate>(frames_, delay_);
+  }
+
+ private:
+  void show_frame(int i) {
+    if (i == shown_ || frames_.empty()) return;
+    shown_ = i;
+    if (auto* s = dynamic_cast<Sprite*>(target_)) s->set_texture(frames_[static_cast<size_t>(i)]);
+  }
+  std::vector<std::string> frames_;
+  double delay_;
+  int shown_ = -1;
+};
+
+}  // namespace
+
+float ease_back_out_curve(float t) {
+  const float s = 1.70158f;
+  float u = t - 1;
+  return u * u * ((s + 1) * u + s) + 1;
+}
+
+float ease_back_in_out_curve(float t) {
+  const float s = 1.70158f * 1.525f;
+  float t2 = t * 2;
+  if (t2 < 1) return (t2 * t2 * ((s + 1) * t2 - s)) / 2;
+  t2 -= 2;
+  return (t2 * t2 * ((s + 1) * t2 + s)) / 2 + 1;
+}
+
+std::unique_ptr<IntervalAction> move_to(double d, Vec2 target) {
+  return std::make_unique<MoveTo>(d, target);
+}
+std::unique_ptr<IntervalAction> move_by(double d, Vec2 delta) {
+  return std::make_unique<MoveBy>(d, delta);
+}
+std::unique_ptr<IntervalAction> scale_to(double d, float s) {
+  return std::make_unique<ScaleTo>(d, s, s);
+}
+std::unique_ptr<IntervalAction> scale_to(double d, float sx, float sy) {
+  return std::make_unique<ScaleTo>(d, sx, sy);
+}
+std::unique_ptr<IntervalAction> rotate_to(double d, float deg) {
+  return std::make_unique<RotateTo>(d, deg);
+}
+std::unique_ptr<IntervalAction> rotate_by(double d, float deg) {
+  return std::make_unique<RotateBy>(d, deg);
+}
+std::unique_ptr<IntervalAction> fade_to(double d, uint8_t o) {
+  return std::make_unique<FadeTo>(d, o);
+}
+std::unique_ptr<IntervalAction> delay_time(double d) {
+  return std::make_unique<DelayTime>(d);
+}
+std::unique_ptr<Action> show() {
+  return std::make_unique<Instant>([](Node& n) { n.set_visible(true); });
+}
+std::unique_ptr<Action> hide() {
+  return std::make_unique<Instant>([](Node& n) { n.set_visible(false); });
+}
+std::unique_ptr<Action> call_func(std::function<void()> fn) {
+  return std::make_unique<Instant>([fn = std::move(fn)](Node&) { fn(); });
+}
+std::unique_ptr<Action> sequence(std::vector<std::unique_ptr<Action>> parts) {
+  return std::make_unique<Sequence>(std::move(parts));
+}
+std::unique_ptr<Action> repeat_forever(std::unique_ptr<Action> action) {
+  return std::make_unique<RepeatForever>(std::move(action));
+}
+std::unique_ptr<IntervalAction> ease_back_out(std::unique_ptr<IntervalAction> inner) {
+  return std::make_unique<Ease>(std::move(inner), &ease_back_out_curve);
+}
+std::unique_ptr<IntervalAction> ease_back_in_out(std::unique_ptr<IntervalAction> inner) {
+  return std::make_unique<Ease>(std::move(inner), &ease_back_in_out_curve);
+}
+std::unique_ptr<IntervalAction> animate(std::vector<std::string> frames, double delay) {
+  return std::make_unique<Animate>(std::move(frames), delay);
+}
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+#include "engine/core/director.h"
+
+#include "engine/core/application.h"
+
+namespace engine {
+
+Director::Director(Services services)
+    : services_(std::move(services)),
+      textures_(services_.device, services_.log, services_.assets_dir),
+      events_(*this) {}
+
+Director::~Director() {
+  // Scenes first, while every service they might touch still exists.
+  next_.reset();
+  running_.reset();
+  graveyard_.clear();
+  app_.reset();
+}
+
+std::string Director::writable_path(const std::string& file) const {
+  if (services_.writable_dir.empty()) return file;
+  return services_.writable_dir + "/" + file;
+}
+
+Size Director::win_size() const {
+  if (view_) {
+    Size d = view_->design_resolution();
+    if (d.width > 0 && d.height > 0) return d;
+    return view_->frame_size();
+  }
+  return {768, 1024};
+}
+
+// Exact fit: the design space is stretched over the view on each axis independently.
+Vec2 Director::convert_to_gl(Vec2 view) const {
+  Size design = win_size();
+  Size frame = view_ ? view_->frame_size() : design;
+  if (frame.width <= 0 || frame.height <= 0) frame = design;
+  float x = view.x * design.width / frame.width;
+  float y = design.height - view.y * design.height / frame.height;
+  return {x, y};
+}
+
+Vec2 Director::convert_to_ui(Vec2 world) const {
+  Size design = win_size();
+  Size frame = view_ ? view_->frame_size() : design;
+  if (frame.width <= 0 || frame.height <= 0) frame = design;
+  return {world.x * frame.width / design.width,
+          (design.height - world.y) * frame.height / design.height};
+}
+
+void Director::run_with_scene(std::unique_ptr<Scene> scene) {
+  if (!scene) return;
+  if (running_) {
+    replace_scene(std::move(scene));
+    return;
+  }
+  running_ = std::move(scene);
+  if (services_.recorder) services_.recorder->scene(running_->name());
+}
+
+void Director::replace_scene(std::unique_ptr<Scene> scene) {
+  if (!scene) return;
+  if (next_) retire(std::move(next_));
+  next_ = std::move(scene);
+  replacing_ = true;
+}
+
+bool Director::is_live_scene(const Scene* scene) const {
+  return scene && scene == running_.get() && !replacing_;
+}
+
+void Director::retire(std::unique_ptr<Node> node) {
+  if (node) graveyard_.push_back(std::move(node));
+}
+
+void Director::step(double dt) {
+  if (!animating_) return;
+  ++frame_;
+  time_ += dt;
+  actions_.update(dt);
+  scheduler_.update(time_, static_cast<float>(dt));
+  if (next_) {
+    if (running_) retire(std::move(running_));
+    running_ = std::move(next_);
+    replacing_ = false;
+    if (services_.recorder) services_.recorder->scene(running_->name());
+  }
+  // Destroying a node may retire more (its children are owned, not retired), so swap first.
+  while (!graveyard_.empty()) {
+    std::vector<std::unique_ptr<Node>> gone = std::move(graveyard_);
+    graveyard_.clear();
+    gone.clear();
+  }
+}
+
+void Director::draw() {
+  if (!services_.device) return;
+  services_.device->begin_frame({0, 0, 0, 255});
+  if (running_) running_->visit(*services_.device, Affine{});
+  services_.device->end_frame();
+}
+
+void Director::render_to_target(RenderTarget& target, Node& root, Color4B clear) {
+  if (!services_.device) return;
+  services_.device->begin_target(target, clear);
+  // The tree is drawn where it stands on screen: its parents' transforms apply.
+  Affine parent_world;
+  if (root.parent()) parent_world = root.parent()->node_to_world_transform();
+  root.visit(*services_.device, parent_world);
+  services_.device->end_target(target);
+}
+
+void Director::set_application(std::unique_ptr<Application> app) {
+  app_ = std::move(app);
+}
+
+}  // namespace engine
