@@ -164,7 +164,8 @@ bool parse_manifest(const std::string& text, const std::string& file, Manifest& 
       if (!has_extension(e.name, ".mp3") && !has_extension(e.name, ".wav"))
         return fail("sound '" + e.name + "' must end in .mp3 or .wav");
       std::string s = f[2];
-      if (s.empty() || s.back() != 's') return fail("bad duration '" + f[2] + "' (want e.g. 0.25s)");
+      if (s.empty() || s.back() != 's')
+        return fail("bad duration '" + f[2] + "' (want e.g. 0.25s)");
       s.pop_back();
       if (!parse_number(s, e.seconds) || e.seconds <= 0 || e.seconds > 30)
         return fail("bad duration '" + f[2] + "' (0 < seconds <= 30)");
@@ -196,7 +197,8 @@ bool parse_manifest(const std::string& text, const std::string& file, Manifest& 
 
     if (f[4] != "-") {
       Colour c;
-      if (!parse_colour(f[4], c)) return fail("bad colour '" + f[4] + "' (want #RRGGBB or #RRGGBBAA)");
+      if (!parse_colour(f[4], c))
+        return fail("bad colour '" + f[4] + "' (want #RRGGBB or #RRGGBBAA)");
       e.colour = c;
     }
     e.label = f[5] == "-" ? "" : f[5];

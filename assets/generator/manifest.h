@@ -19,17 +19,17 @@ struct Colour {
 struct Entry {
   std::string name;
   Kind kind = Kind::kImage;
-  int width = 0, height = 0;  // images only
-  double seconds = 0;         // sounds and music only
-  std::string recipe;         // "button" in "button:round n=3"
-  std::string variant;        // "round"
+  int width = 0, height = 0;                   // images only
+  double seconds = 0;                          // sounds and music only
+  std::string recipe;                          // "button" in "button:round n=3"
+  std::string variant;                         // "round"
   std::map<std::string, std::string> options;  // "n" -> "3"
   std::optional<Colour> colour;
   std::string label;  // "" when the manifest says "-"
   int line = 0;
 
-  int number(int fallback = 0) const;                       // the n= option
-  bool at(double& x, double& y) const;                      // the at=X,Y option
+  int number(int fallback = 0) const;   // the n= option
+  bool at(double& x, double& y) const;  // the at=X,Y option
   std::string option(const std::string& key, const std::string& fallback = "") const;
 };
 

@@ -1,0 +1,1155 @@
+// The placeholder look of Pearlbox Salon.
+//
+// Three characters share one set of proportions: the close-up face of the spa and makeup
+// screens, and the full-length figure of the dress-up screen and photo view, whose head is the
+// close-up at a quarter of the size (the game draws the makeup lashes and lips there at 0.25).
+// Parts that the game places as separate sprites (eye whites under eye holes, lenses, masks,
+// hair, earrings...) are drawn in design space from the sprite's own position (at=X,Y), so
+// they land on the character wherever the screen puts them.
+#include "art.h"
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace salon_art {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+const Colour kWhite{1, 1, 1, 1};
+const Colour kInk = rgb(40, 30, 50);
+const Colour kSkin = rgb(246, 201, 168);
+const Colour kHairBrown = rgb(107, 62, 38);
+
+// A small deterministic random source (the art must be the same bytes on every build).
+class Rng {
+ public:
+  explicit Rng(uint32_t seed) : s_(seed * 2654435761u + 12345u) {}
+  double next() {
+    s_ = s_ * 1664525u + 1013904223u;
+    return (s_ >> 8) / double(1u << 24);
+  }
+  double range(double a, double b) { return a + (b - a) * next(); }
+
+ private:
+  uint32_t s_;
+};
+
+uint32_t hash_name(const std::string& s) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : s)
+    h = (h ^ c) * 16777619u;
+  return h;
+}
+
+// ---- characters -------------------------------------------------------------------------
+
+// Where a character's face sits: the point midway between the eyes (design points) and the
+// head's size factor (1 for the close-ups, 0.25 for the full-length figure).
+struct Rig {
+  Vec eye;
+  double k = 1;
+  Vec lips;
+  Vec P(double dx, double dy) const { return {eye.x + k * dx, eye.y + k * dy}; }
+};
+
+const Rig kSpaRig{{383.0, 642.79}, 1.0, {386.0, 479.05}};
+const Rig kMakeupRig{{375.0, 676.73}, 1.0, {375.01, 524.98}};
+const Rig kDressRig{{395.98, 919.33}, 0.25, {395.98, 878.40}};
+// The nail spa's two hands (design points): palm centres and the ten nail spots.
+const Vec kPalmL{215, 560}, kPalmR{555, 560};
+const Vec kNails[10] = {{347.06, 817.50}, {231.25, 853.44}, {132.41, 829.48}, {63.53, 746.61},
+                        {424.93, 622.82}, {422.94, 817.50}, {538.75, 855.44}, {637.58, 829.48},
+                        {706.47, 748.61}, {342.07, 624.81}};
+
+bool rig_by_name(const std::string& name, Rig& out) {
+  if (name == "spa")
+    out = kSpaRig;
+  else if (name == "makeup")
+    out = kMakeupRig;
+  else if (name == "dress")
+    out = kDressRig;
+  else
+    return false;
+  return true;
+}
+
+void eye_holes(Canvas& c, const Rig& r) {
+  for (int s : {-1, 1})
+    c.ellipse(r.P(102 * s, 0), 46 * r.k, 26 * r.k, kWhite, Blend::kErase);
+}
+
+void face_features(Canvas& c, const Rig& r, Colour skin, bool brows) {
+  const double k = r.k;
+  Colour shade = darker(skin, 0.18);
+  // Ears, face and nose.
+  for (int s : {-1, 1})
+    c.ellipse(r.P(228 * s, -60), 32 * k, 52 * k, shade);
+  c.ellipse(r.P(0, -55), 228 * k, 290 * k, skin);
+  c.polyline({r.P(-14, -70), r.P(-4, -100), r.P(14, -104)}, 5 * k, shade);
+  // Eyelid lines around the eye holes.
+  for (int s : {-1, 1}) {
+    c.ring(r.P(102 * s, 0), 50 * k, 30 * k, 5 * k, darker(skin, 0.35));
+    if (brows)
+      c.polyline({r.P(s * 48, 66), r.P(s * 100, 84), r.P(s * 156, 70)}, 8 * k, rgb(70, 45, 30));
+  }
+}
+
+void hair_cap(Canvas& c, const Rig& r, Colour hair) {
+  c.ellipse(r.P(0, 30), 250 * r.k, 300 * r.k, hair);
+}
+
+// A close-up head and shoulders, with holes where the eye sprites show through.
+void closeup_character(Canvas& c, const Rig& r, Colour skin, Colour top) {
+  hair_cap(c, r, kHairBrown);
+  c.round_rect(r.P(0, -560), 640, 360, 150, top);                 // shoulders
+  c.capsule(r.P(0, -280), r.P(0, -420), 72, darker(skin, 0.08));  // neck
+  c.ellipse(r.P(0, -440), 120, 40, darker(skin, 0.08));
+  face_features(c, r, skin, true);
+  eye_holes(c, r);
+}
+
+// The full-length figure; `complete` adds eyes, lips and an outfit (the main menu's
+// character), otherwise the game layers those on as separate sprites.
+void full_body(Canvas& c, Colour skin, bool complete);
+
+// ---- worn items, drawn on a rig -------------------------------------------------------
+
+void draw_hair(Canvas& c, const Rig& r, Colour col, int style, int number, TextRenderer* text) {
+  const double k = r.k;
+  Colour dark = darker(col, 0.25);
+  double len = (style % 5 == 1) ? -200 : (style % 5 == 2) ? -460 : -330;
+  // Back of the hair: the cap and two side locks.
+  c.ellipse(r.P(0, 40), 270 * k, 300 * k, col);
+  for (int s : {-1, 1}) {
+    c.capsule(r.P(225 * s, 20), r.P(235 * s, len), 72 * k, col);
+    if (style % 5 == 3)  // curls
+      for (int i = 0; i < 6; ++i)
+        c.circle(r.P((262 + (i % 2) * 14) * s, 40 - i * 70), 38 * k, col);
+  }
+  if (style % 5 == 4) c.circle(r.P(0, 350), 95 * k, col);                     // a bun on top
+  if (style % 5 == 0) c.capsule(r.P(230, 200), r.P(330, -150), 60 * k, col);  // ponytail
+  // Strands so that the shape reads as hair.
+  for (int i = -3; i <= 3; ++i)
+    c.polyline({r.P(i * 60, 300), r.P(i * 75, 180), r.P(i * 90, 60)}, 5 * k, dark);
+  // The face shows through; a fringe stays on the forehead.
+  c.ellipse(r.P(0, -75), 212 * k, 262 * k, kWhite, Blend::kErase);
+  c.ellipse(r.P(-60, 190), 150 * k, 48 * k, col);
+  c.ellipse(r.P(90, 182), 120 * k, 40 * k, col);
+  if (text && number > 0) {
+    c.circle(r.P(0, 290), 34 * k, kWhite);
+    text->draw(c, std::to_string(number), r.P(0, 290), static_cast<int>(40 * k), dark);
+  }
+}
+
+void draw_earrings(Canvas& c, const Rig& r, Colour col, int style) {
+  const double k = r.k;
+  for (int s : {-1, 1}) {
+    Vec lobe = r.P(228 * s, -100);
+    c.circle(lobe, 9 * k, darker(col, 0.2));
+    Vec p = r.P(228 * s, -150);
+    switch (style % 4) {
+      case 0:
+        c.ring(r.P(228 * s, -135), 30 * k, 32 * k, 7 * k, col);
+        break;
+      case 1:
+        c.capsule(lobe, p, 3 * k, darker(col, 0.3));
+        c.star(p, 22 * k, 9 * k, 5, 0, col);
+        break;
+      case 2:
+        c.capsule(lobe, p, 3 * k, darker(col, 0.3));
+        c.heart(p, 44 * k, col);
+        break;
+      default:
+        c.capsule(lobe, p, 3 * k, darker(col, 0.3));
+        c.ellipse(p, 14 * k, 22 * k, col);
+        c.circle({p.x - 4 * k, p.y + 6 * k}, 4 * k, lighter(col, 0.6));
+    }
+  }
+}
+
+void draw_necklace(Canvas& c, Vec left, Vec right, Vec pend, double size, Colour col, int number,
+                   TextRenderer* text) {
+  std::vector<Vec> chain;
+  for (int i = 0; i <= 24; ++i) {
+    double t = i / 24.0;
+    double x = left.x + (right.x - left.x) * t;
+    double sag = std::sin(t * kPi);
+    double y = left.y + (right.y - left.y) * t - sag * (left.y - pend.y);
+    chain.push_back({x, y});
+  }
+  c.polyline(chain, size * 0.12, darker(col, 0.15));
+  for (size_t i = 2; i + 2 < chain.size(); i += 2)
+    c.circle(chain[i], size * 0.2, col);
+  c.circle(pend, size, col);
+  c.ring(pend, size, size, size * 0.15, darker(col, 0.3));
+  if (text && number > 0)
+    text->draw(c, std::to_string(number), pend, static_cast<int>(size * 1.3 * c.scale()), kWhite);
+}
+
+// Dress silhouettes on the full-length figure (design points).
+void draw_dress(Canvas& c, Colour col, int style, int number, TextRenderer& text) {
+  double hem_y = 300 - (style % 3) * 50;  // knee, calf or ankle
+  double flare = 95 + (style % 4) * 22;   // half width at the hem
+  double cx = 396;
+  Colour dark = darker(col, 0.22);
+  std::vector<Vec> body = {{cx - 52, 786}, {cx - 30, 790}, {cx, 770},     {cx + 30, 790},
+                           {cx + 52, 786}, {cx + 48, 640}, {cx + 42, 565}};
+  if (style % 5 == 4) {  // mermaid: narrow, then a flared hem
+    body.insert(body.end(),
+                {{cx + 50, 380}, {cx + flare, hem_y}, {cx - flare, hem_y}, {cx - 50, 380}});
+  } else {
+    body.insert(body.end(), {{cx + flare, hem_y}, {cx - flare, hem_y}});
+  }
+  body.insert(body.end(), {{cx - 42, 565}, {cx - 48, 640}});
+  c.polygon(body, col);
+  c.round_rect({cx, 565}, 92, 18, 8, dark);  // waist band
+  for (int i = 1; i <= 3; ++i)               // skirt folds
+    c.capsule({cx + (i - 2) * 30.0, 540}, {cx + (i - 2) * flare * 0.6, hem_y + 12}, 3, dark);
+  if (style % 2 == 0)
+    for (int i = 0; i < 5; ++i)
+      c.circle({cx - 40.0 + i * 20, 700}, 5, lighter(col, 0.5));
+  c.circle({cx, 470}, 24, kWhite);
+  text.draw(c, std::to_string(number), {cx, 470}, 30, dark);
+}
+
+void draw_shoes(Canvas& c, Colour col, int style) {
+  for (double fx : {366.0, 426.0}) {
+    double dir = fx < 396 ? -1 : 1;
+    c.round_rect({fx + dir * 6, 134}, 58, 26, 12, col);
+    if (style % 2 == 0) c.round_rect({fx - dir * 18, 120}, 10, 22, 3, darker(col, 0.3));  // heel
+    c.capsule({fx - 14, 148}, {fx + 14, 148}, 3, darker(col, 0.3));                       // strap
+    if (style % 3 == 1) c.circle({fx + dir * 20, 140}, 6, lighter(col, 0.6));
+  }
+}
+
+void full_body(Canvas& c, Colour skin, bool complete) {
+  const Rig& r = kDressRig;
+  Colour limb = darker(skin, 0.05);
+  if (!complete) hair_cap(c, r, kHairBrown);
+  // Legs, arms, torso, neck and head.
+  c.capsule({372, 470}, {366, 150}, 22, limb);
+  c.capsule({420, 470}, {426, 150}, 22, limb);
+  c.polyline({{334, 770}, {300, 640}, {288, 520}}, 17, limb);
+  c.circle({288, 505}, 20, limb);
+  c.polyline({{458, 772}, {548, 700}, {527, 737}}, 17, limb);
+  c.circle({520, 762}, 20, limb);
+  c.polygon({{330, 782}, {462, 782}, {444, 560}, {456, 470}, {336, 470}, {348, 560}}, skin);
+  c.capsule({396, 850}, {396, 780}, 17, limb);
+  if (complete) {
+    draw_hair(c, r, rgb(120, 70, 40), 2, 0, nullptr);
+  }
+  face_features(c, r, skin, true);
+  if (complete) {
+    // The menu's character carries her own eyes, lips and a default outfit.
+    for (int s : {-1, 1}) {
+      Vec e = r.P(102 * s, 0);
+      c.ellipse(e, 46 * r.k, 26 * r.k, kWhite);
+      c.circle({e.x, e.y - 1}, 20 * r.k, rgb(70, 120, 190));
+      c.circle({e.x, e.y - 1}, 9 * r.k, kInk);
+    }
+    c.ellipse(r.lips, 16, 7, rgb(214, 64, 96));
+    for (int s : {-1, 1})
+      c.soft_dot(r.P(125 * s, -120), 44 * r.k, rgb(240, 120, 140, 110));
+  } else {
+    eye_holes(c, r);
+    // A plain white slip under the dresses.
+    c.polygon({{346, 780}, {446, 780}, {440, 560}, {452, 470}, {340, 470}, {352, 560}},
+              rgb(250, 250, 252));
+  }
+}
+
+// ---- small shared pieces ---------------------------------------------------------------
+
+void button_face(Canvas& c, Colour col, double radius) {
+  c.circle({0, -3}, radius, darker(col, 0.35));
+  c.circle({0, 0}, radius - 2, col);
+  c.ellipse({0, radius * 0.38}, radius * 0.62, radius * 0.34, lighter(with_alpha(col, 0.55), 0.7));
+  c.ring({0, 0}, radius - 5, radius - 5, 3, with_alpha(kWhite, 0.8));
+}
+
+void label(TextRenderer& t, Canvas& c, const std::string& s, Vec at, int px, Colour col, int max_w,
+           int outline = 2, Colour oc = kInk) {
+  std::string text = s;
+  if (max_w > 0 && t.width_of(s, px) > max_w) {
+    size_t sp = s.find(' ');
+    if (sp != std::string::npos) text = s.substr(0, sp) + "\n" + s.substr(sp + 1);
+  }
+  t.draw(c, text, at, px, col, max_w, outline, oc);
+}
+
+void badge(Canvas& c, TextRenderer& t, int number, Vec at, double r) {
+  c.circle(at, r, kInk);
+  c.circle(at, r - 2, kWhite);
+  t.draw(c, std::to_string(number), at, static_cast<int>(r * 1.15), kInk);
+}
+
+// Miniatures for the item thumbnails, drawn around (0, 0) in a box of about `s` units.
+void miniature(Canvas& c, const std::string& what, Colour col, double s, int n) {
+  Colour dark = darker(col, 0.3);
+  if (what == "lens") {
+    c.circle({0, 0}, s * 0.36, dark);
+    c.circle({0, 0}, s * 0.32, col);
+    c.circle({0, 0}, s * 0.13, kInk);
+    c.circle({-s * 0.1, s * 0.1}, s * 0.06, kWhite);
+  } else if (what == "lash" || what == "shadow") {
+    if (what == "shadow") c.ellipse({0, s * 0.08}, s * 0.42, s * 0.26, col);
+    c.ellipse({0, -s * 0.04}, s * 0.32, s * 0.16, kWhite);
+    c.circle({0, -s * 0.04}, s * 0.12, rgb(70, 120, 190));
+    c.ring({0, -s * 0.04}, s * 0.32, s * 0.16, s * 0.03, kInk);
+    if (what == "lash")
+      for (int i = -3; i <= 3; ++i) {
+        double a = kPi / 2 + i * 0.28;
+        Vec b{s * 0.3 * std::cos(a), -s * 0.04 + s * 0.16 * std::sin(a)};
+        c.capsule(b, {b.x * 1.45, b.y + s * 0.16}, s * 0.022, col);
+      }
+  } else if (what == "hair") {
+    Rig r{{0, s * 0.1}, s / 900.0, {0, 0}};
+    c.ellipse(r.P(0, -55), 228 * r.k, 290 * r.k, kSkin);
+    draw_hair(c, r, col, n, 0, nullptr);
+  } else if (what == "lips") {
+    c.ellipse({-s * 0.13, s * 0.05}, s * 0.2, s * 0.11, col);
+    c.ellipse({s * 0.13, s * 0.05}, s * 0.2, s * 0.11, col);
+    c.ellipse({0, -s * 0.07}, s * 0.3, s * 0.13, col);
+    c.capsule({-s * 0.28, 0}, {s * 0.28, 0}, s * 0.012, dark);
+  } else if (what == "blush") {
+    c.circle({0, 0}, s * 0.4, rgb(60, 60, 70));
+    c.circle({0, 0}, s * 0.34, lighter(col, 0.1));
+    c.soft_dot({-s * 0.08, s * 0.08}, s * 0.2, lighter(col, 0.6));
+  } else if (what == "earring") {
+    Rig r{{-228 * s / 300.0, s * 0.3}, s / 300.0, {0, 0}};
+    c.ellipse({0, s * 0.2}, s * 0.1, s * 0.16, kSkin);
+    draw_earrings(c, r, col, n);
+  } else if (what == "necklace") {
+    draw_necklace(c, {-s * 0.36, s * 0.3}, {s * 0.36, s * 0.3}, {0, -s * 0.2}, s * 0.1, col, 0,
+                  nullptr);
+  } else if (what == "dress") {
+    // Reuse the full dress silhouette, scaled into the box.
+    double k = s / 620.0;
+    std::vector<Vec> body;
+    double hem = 300 - (n % 3) * 50, flare = 95 + (n % 4) * 22;
+    for (Vec p : std::vector<Vec>{
+             {-52, 786}, {52, 786}, {42, 565}, {flare, hem}, {-flare, hem}, {-42, 565}})
+      body.push_back({p.x * k, (p.y - 545) * k});
+    c.polygon(body, col);
+    c.round_rect({0, 20 * k}, 92 * k, 18 * k, 8 * k, dark);
+  } else if (what == "shoes") {
+    c.round_rect({0, -s * 0.05}, s * 0.6, s * 0.22, s * 0.1, col);
+    c.polygon({{-s * 0.3, -s * 0.05}, {-s * 0.1, s * 0.25}, {s * 0.05, -s * 0.05}}, col);
+    if (n % 2 == 0) c.round_rect({-s * 0.26, -s * 0.2}, s * 0.06, s * 0.2, 2, dark);
+  } else if (what == "bracelet") {
+    c.ring({0, 0}, s * 0.34, s * 0.2, s * 0.08, col);
+    for (int i = 0; i < 8; ++i) {
+      double a = i * kPi / 4;
+      c.circle({s * 0.34 * std::cos(a), s * 0.2 * std::sin(a)}, s * 0.05, lighter(col, 0.5));
+    }
+  }
+}
+
+// ---- the recipes -----------------------------------------------------------------------
+
+struct Ctx {
+  const Entry& e;
+  Canvas& c;
+  TextRenderer& t;
+  std::string& error;
+  int W, H;
+  Colour col;
+  int n;
+};
+
+bool place(Ctx& x, Rig* rig = nullptr) {
+  double ax, ay;
+  if (!x.e.at(ax, ay)) {
+    x.error = "look '" + x.e.recipe + "' needs at=X,Y";
+    return false;
+  }
+  x.c.place_at(ax, ay);
+  if (rig) {
+    std::string name = x.e.option("rig");
+    if (!rig_by_name(name, *rig)) {
+      x.error = "look '" + x.e.recipe + "' needs rig=spa, rig=makeup or rig=dress";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool r_gradient(Ctx& x) {
+  x.c.vertical_gradient(lighter(x.col, 0.45), darker(x.col, 0.12));
+  // Soft stripes near the bottom so that a screenshot shows which floor we are on.
+  x.c.centre_origin();
+  x.c.round_rect({0, -x.H / 2.0 + 40}, x.W, 80, 0, with_alpha(darker(x.col, 0.2), 0.35));
+  x.t.draw_at_pixel(x.c, x.e.label, 12, 10, 18, with_alpha(darker(x.col, 0.6), 0.85));
+  return true;
+}
+
+bool r_solid(Ctx& x) {
+  x.c.clear(x.col);
+  return true;
+}
+
+bool r_splash(Ctx& x) {
+  // 47 frames: the fox grows in with a little bounce, then the title fades in.
+  const double t = (x.n - 1) / 46.0;
+  x.c.vertical_gradient(rgb(255, 214, 170), rgb(242, 120, 150));
+  x.c.centre_origin();
+  for (int i = 0; i < 8; ++i) {
+    double a = i * kPi / 4 + t * 1.2;
+    x.c.capsule({0, 120}, {900 * std::cos(a), 120 + 900 * std::sin(a)}, 40, rgb(255, 255, 255, 28));
+  }
+  double grow = std::min(1.0, t / 0.55);
+  double s = 0.15 + 0.85 * (1 - std::pow(1 - grow, 3)) + 0.06 * std::sin(grow * kPi);
+  Vec f{0, 120};
+  Colour fox = x.col;
+  // Ears, head, cheeks, eyes and nose.
+  x.c.polygon({{f.x - 190 * s, f.y + 60 * s},
+               {f.x - 150 * s, f.y + 290 * s},
+               {f.x - 40 * s, f.y + 140 * s}},
+              darker(fox, 0.1));
+  x.c.polygon({{f.x + 190 * s, f.y + 60 * s},
+               {f.x + 150 * s, f.y + 290 * s},
+               {f.x + 40 * s, f.y + 140 * s}},
+              darker(fox, 0.1));
+  x.c.ellipse(f, 210 * s, 170 * s, fox);
+  x.c.polygon({{f.x - 210 * s, f.y - 10 * s},
+               {f.x, f.y - 190 * s},
+               {f.x + 210 * s, f.y - 10 * s},
+               {f.x, f.y + 20 * s}},
+              kWhite);
+  for (int side : {-1, 1}) {
+    x.c.ellipse({f.x + side * 75 * s, f.y + 40 * s}, 20 * s, 26 * s, kInk);
+    x.c.circle({f.x + side * 75 * s - 6 * s, f.y + 48 * s}, 7 * s, kWhite);
+  }
+  x.c.ellipse({f.x, f.y - 120 * s}, 30 * s, 22 * s, kInk);
+  double title_a = std::min(1.0, std::max(0.0, (t - 0.45) / 0.35));
+  if (title_a > 0) {
+    int px = 64;
+    x.t.draw(x.c, x.e.label, {0, -210 - 30 * (1 - title_a)}, px, with_alpha(kWhite, title_a), 700,
+             3, with_alpha(rgb(150, 50, 80), title_a));
+    x.t.draw(x.c, "makeover game", {0, -290}, 30, with_alpha(rgb(120, 40, 70), title_a), 700);
+  }
+  x.t.draw_at_pixel(x.c, "splash " + std::to_string(x.n) + "/47", 12, 10, 16,
+                    rgb(120, 40, 70, 160));
+  return true;
+}
+
+bool r_title(Ctx& x) {
+  x.c.round_rect({0, -4}, x.W - 10, x.H - 14, 50, darker(x.col, 0.3));
+  x.c.round_rect({0, 0}, x.W - 14, x.H - 14, 48, x.col);
+  x.c.round_rect_outline({0, 0}, x.W - 34, x.H - 34, 38, 4, with_alpha(kWhite, 0.7));
+  x.t.draw(x.c, "Pearlbox Salon", {0, 18}, 64, kWhite, x.W - 60, 3, darker(x.col, 0.45));
+  x.t.draw(x.c, x.e.label, {0, -48}, 26, with_alpha(kWhite, 0.95), x.W - 80);
+  return true;
+}
+
+bool r_language(Ctx& x) {
+  x.c.round_rect({0, -4}, x.W - 6, x.H - 10, 30, darker(x.col, 0.35));
+  x.c.round_rect({0, 0}, x.W - 8, x.H - 10, 30, x.col);
+  std::string name = x.e.label, code;
+  size_t p = name.find(" (");
+  if (p != std::string::npos) {
+    code = name.substr(p + 2, name.size() - p - 3);
+    name = name.substr(0, p);
+  }
+  x.t.draw(x.c, name, {0, 14}, 40, kWhite, x.W - 30, 2, darker(x.col, 0.5));
+  x.t.draw(x.c, code, {0, -40}, 26, with_alpha(kWhite, 0.9), x.W - 30);
+  return true;
+}
+
+bool r_button(Ctx& x) {
+  double r = std::min(x.W, x.H) / 2.0 - 2;
+  button_face(x.c, x.col, r);
+  if (x.e.variant == "gear") {
+    for (int i = 0; i < 8; ++i) {
+      double a = i * kPi / 4;
+      x.c.capsule({0, 6}, {r * 0.5 * std::cos(a), 6 + r * 0.5 * std::sin(a)}, r * 0.1, kWhite);
+    }
+    x.c.circle({0, 6}, r * 0.36, kWhite);
+    x.c.circle({0, 6}, r * 0.16, x.col);
+    label(x.t, x.c, x.e.label, {0, -r * 0.62}, static_cast<int>(r * 0.3), kWhite,
+          static_cast<int>(r * 1.5), 1);
+    return true;
+  }
+  if (x.e.variant != "round") {
+    x.error = "unknown button variant '" + x.e.variant + "' (round or gear)";
+    return false;
+  }
+  int px = x.e.label.size() <= 2 ? static_cast<int>(r * 0.9) : static_cast<int>(r * 0.42);
+  label(x.t, x.c, x.e.label, {0, 0}, px, kWhite, static_cast<int>(r * 1.6), 2, darker(x.col, 0.55));
+  return true;
+}
+
+bool r_tile(Ctx& x) {
+  x.c.round_rect({0, -5}, x.W - 6, x.H - 10, 30, darker(x.col, 0.35));
+  x.c.round_rect({0, 0}, x.W - 8, x.H - 10, 30, x.col);
+  x.c.round_rect({0, 30}, x.W - 40, x.H - 110, 22, lighter(x.col, 0.55));
+  // A little face on every tile, so the six read as one game.
+  x.c.ellipse({0, 36}, 52, 62, kSkin);
+  x.c.ellipse({0, 84}, 66, 34, kHairBrown);
+  for (int s : {-1, 1})
+    x.c.circle({s * 20.0, 40}, 7, kInk);
+  x.c.ellipse({0, 8}, 14, 7, rgb(214, 64, 96));
+  label(x.t, x.c, x.e.label, {0, -x.H / 2.0 + 44}, 30, kWhite, x.W - 30, 2, darker(x.col, 0.5));
+  return true;
+}
+
+bool r_banner(Ctx& x) {
+  x.c.polygon({{-x.W / 2.0 + 2, x.H / 2.0 - 20},
+               {-x.W / 2.0 + 40, 0},
+               {-x.W / 2.0 + 2, -x.H / 2.0 + 20},
+               {x.W / 2.0 - 2, -x.H / 2.0 + 20},
+               {x.W / 2.0 - 40, 0},
+               {x.W / 2.0 - 2, x.H / 2.0 - 20}},
+              darker(x.col, 0.25));
+  x.c.round_rect({0, 0}, x.W - 90, x.H - 20, 18, x.col);
+  x.t.draw(x.c, x.e.label, {0, 0}, 46, kWhite, x.W - 120, 2, darker(x.col, 0.5));
+  return true;
+}
+
+bool r_panel(Ctx& x) {
+  x.c.round_rect({0, -6}, x.W - 4, x.H - 10, 44, rgb(200, 90, 140));
+  x.c.round_rect({0, 0}, x.W - 6, x.H - 12, 44, rgb(240, 120, 170));
+  x.c.round_rect({0, -10}, x.W - 40, x.H - 60, 30, x.col);
+  if (!x.e.label.empty())
+    x.t.draw(x.c, x.e.label, {0, x.H / 2.0 - 24}, 26, kWhite, x.W - 80, 2, rgb(170, 60, 110));
+  return true;
+}
+
+bool r_strip(Ctx& x) {
+  x.c.round_rect({0, -20}, x.W, x.H, 40, darker(x.col, 0.2));
+  x.c.round_rect({0, -24}, x.W, x.H - 8, 40, x.col);
+  x.c.round_rect({0, x.H / 2.0 - 26}, x.W - 60, 6, 3, with_alpha(kWhite, 0.8));
+  return true;
+}
+
+bool r_sidepanel(Ctx& x) {
+  x.c.round_rect({0, 0}, x.W - 4, x.H - 4, 30, darker(x.col, 0.25));
+  x.c.round_rect({0, 0}, x.W - 12, x.H - 12, 26, with_alpha(x.col, 0.92));
+  return true;
+}
+
+bool r_arrow(Ctx& x) {
+  x.c.round_rect({0, -3}, x.W - 4, x.H - 6, 18, darker(x.col, 0.35));
+  x.c.round_rect({0, 0}, x.W - 4, x.H - 6, 18, x.col);
+  double a = std::min(x.W, x.H) * 0.3;
+  std::vector<Vec> tri;
+  const std::string& v = x.e.variant;
+  if (v == "right")
+    tri = {{-a * 0.6, a}, {a, 0}, {-a * 0.6, -a}};
+  else if (v == "left")
+    tri = {{a * 0.6, a}, {-a, 0}, {a * 0.6, -a}};
+  else if (v == "up")
+    tri = {{-a, -a * 0.6}, {0, a}, {a, -a * 0.6}};
+  else if (v == "down")
+    tri = {{-a, a * 0.6}, {0, -a}, {a, a * 0.6}};
+  else {
+    x.error = "unknown arrow variant '" + v + "' (left, right, up or down)";
+    return false;
+  }
+  x.c.polygon(tri, kWhite);
+  return true;
+}
+
+bool r_category(Ctx& x) {
+  x.c.round_rect({0, -4}, x.W - 6, x.H - 8, 26, darker(x.col, 0.35));
+  x.c.round_rect({0, 0}, x.W - 6, x.H - 8, 26, kWhite);
+  x.c.round_rect_outline({0, 0}, x.W - 18, x.H - 20, 20, 6, x.col);
+  static const std::map<std::string, std::string> kIcon = {
+      {"LENS", "lens"},   {"LASH", "lash"},   {"SHADOW", "shadow"},    {"HAIR", "hair"},
+      {"LIPS", "lips"},   {"BLUSH", "blush"}, {"EARRINGS", "earring"}, {"NECKLACE", "necklace"},
+      {"DRESS", "dress"}, {"SHOES", "shoes"}, {"BRACELET", "bracelet"}};
+  auto it = kIcon.find(x.e.label);
+  if (it != kIcon.end()) {
+    x.c.centre_origin();
+    double s = x.W * 0.62;
+    Canvas tmp(x.W, x.H);
+    tmp.centre_origin();
+    tmp.place_at(0, -x.H * 0.1);
+    miniature(tmp, it->second, x.col, s, 2);
+    x.c.draw_scaled(tmp, 0, 0, x.W, x.H);
+  }
+  label(x.t, x.c, x.e.label, {0, -x.H / 2.0 + 26}, x.W > 130 ? 24 : 19, x.col, x.W - 24, 0);
+  return true;
+}
+
+bool r_thumb(Ctx& x) {
+  x.c.round_rect({0, -3}, x.W - 4, x.H - 6, x.W * 0.16, darker(x.col, 0.3));
+  x.c.round_rect({0, 0}, x.W - 4, x.H - 6, x.W * 0.16, kWhite);
+  x.c.round_rect_outline({0, 0}, x.W - 14, x.H - 16, x.W * 0.12, x.W * 0.04, x.col);
+  Canvas tmp(x.W, x.H);
+  tmp.place_at(0, 6);
+  miniature(tmp, x.e.variant, x.col, x.W * 0.78, x.n);
+  x.c.draw_scaled(tmp, 0, 0, x.W, x.H);
+  badge(x.c, x.t, x.n, {x.W * 0.3, -x.H * 0.3}, x.W * 0.15);
+  return true;
+}
+
+// Close-up makeup, drawn around the sprite's own centre (eyes at +-102).
+bool r_lens(Ctx& x) {
+  double k = x.e.variant == "small" ? 0.25 : 1.0;
+  for (int s : {-1, 1}) {
+    Vec e{102 * k * s, 0};
+    x.c.circle(e, 23 * k, darker(x.col, 0.4));
+    x.c.circle(e, 21 * k, x.col);
+    x.c.circle(e, 9 * k, kInk);
+    x.c.circle({e.x - 6 * k, e.y + 6 * k}, 4 * k, kWhite);
+  }
+  return true;
+}
+
+bool r_lash(Ctx& x) {
+  Colour col = mix(kInk, x.col, 0.55);
+  for (int s : {-1, 1}) {
+    Vec e{102.0 * s + 3, -2};
+    std::vector<Vec> lid;
+    for (int i = 0; i <= 16; ++i) {
+      double a = kPi * i / 16.0;
+      lid.push_back({e.x + 50 * std::cos(a), e.y + 28 * std::sin(a)});
+    }
+    x.c.polyline(lid, 4, col);
+    for (int i = 2; i <= 14; i += 2) {
+      double a = kPi * i / 16.0;
+      Vec b{e.x + 50 * std::cos(a), e.y + 28 * std::sin(a)};
+      double len = 12 + (x.n % 3) * 5 + 6 * std::sin(a);
+      x.c.capsule(b, {b.x + std::cos(a) * len * 0.7 + s * 4, b.y + len}, 2.2, col);
+    }
+  }
+  return true;
+}
+
+bool r_shadow(Ctx& x) {
+  double k = x.e.variant == "small" ? 0.25 : 1.0;
+  for (int s : {-1, 1}) {
+    x.c.ellipse({102 * k * s, 2 * k}, 64 * k, 36 * k, with_alpha(x.col, 0.62));
+    x.c.ellipse({102 * k * s, -12 * k}, 50 * k, 29 * k, kWhite, Blend::kErase);
+  }
+  return true;
+}
+
+bool r_lips(Ctx& x) {
+  Colour dark = darker(x.col, 0.3);
+  x.c.ellipse({-18, 8}, 32, 16, x.col);
+  x.c.ellipse({18, 8}, 32, 16, x.col);
+  x.c.ellipse({0, -10}, 46, 20, x.col);
+  x.c.capsule({-44, 1}, {44, 1}, 2, dark);
+  x.c.ellipse({-8, -16}, 14, 5, lighter(x.col, 0.45));
+  return true;
+}
+
+bool r_blush(Ctx& x) {
+  double k = x.e.variant == "small" ? 0.25 : 1.0;
+  for (int s : {-1, 1})
+    x.c.soft_dot({125 * k * s, 0}, 46 * k, with_alpha(x.col, 0.55), 0.2);
+  return true;
+}
+
+bool r_hairworn(Ctx& x) {
+  Rig r;
+  if (!place(x, &r)) return false;
+  int style = x.e.variant == "long" ? 2 : x.n;
+  draw_hair(x.c, r, x.col, style, x.e.variant == "closeup" ? x.n : 0, &x.t);
+  return true;
+}
+
+bool r_earring(Ctx& x) {
+  Rig r;
+  if (!place(x, &r)) return false;
+  draw_earrings(x.c, r, x.col, x.n);
+  return true;
+}
+
+bool r_necklace(Ctx& x) {
+  Rig r;
+  if (!place(x, &r)) return false;
+  if (x.e.variant == "small")
+    draw_necklace(x.c, {378, 808}, {414, 808}, {396, 776}, 7, x.col, 0, nullptr);
+  else
+    draw_necklace(x.c, r.P(-82, -392), r.P(82, -392), r.P(12, -465), 24, x.col, x.n, &x.t);
+  return true;
+}
+
+bool r_dress(Ctx& x) {
+  Rig r;
+  if (!place(x, &r)) return false;
+  draw_dress(x.c, x.col, x.n, x.n, x.t);
+  return true;
+}
+
+bool r_shoes(Ctx& x) {
+  Rig r;
+  if (!place(x, &r)) return false;
+  draw_shoes(x.c, x.col, x.n);
+  return true;
+}
+
+bool r_bracelet(Ctx& x) {
+  x.c.ring({0, 0}, 20, 11, 6, x.col);
+  for (int i = 0; i < 6; ++i) {
+    double a = i * kPi / 3 + 0.3;
+    x.c.circle({20 * std::cos(a), 11 * std::sin(a)}, 3.2, lighter(x.col, 0.55));
+  }
+  return true;
+}
+
+bool r_character(Ctx& x) {
+  if (!place(x)) return false;
+  const std::string& v = x.e.variant;
+  if (v == "spa") {
+    closeup_character(x.c, kSpaRig, x.col, rgb(250, 250, 250));
+  } else if (v == "makeup") {
+    closeup_character(x.c, kMakeupRig, x.col, rgb(236, 120, 160));
+  } else if (v == "dress") {
+    full_body(x.c, x.col, false);
+  } else if (v == "menu") {
+    // The dress-up figure at 0.74, with her own eyes, lips and outfit.
+    x.c.place_at(384, 520, x.H / 1000.0);
+    full_body(x.c, x.col, true);
+    draw_dress(x.c, rgb(169, 139, 224), 1, 0, x.t);
+    x.c.round_rect({396, 470}, 50, 30, 12, rgb(169, 139, 224));  // hides the badge spot
+    draw_shoes(x.c, rgb(229, 57, 80), 2);
+    draw_necklace(x.c, {378, 808}, {414, 808}, {396, 776}, 7, rgb(255, 213, 79), 0, nullptr);
+  } else {
+    x.error = "unknown character variant '" + v + "' (spa, makeup, dress or menu)";
+    return false;
+  }
+  return true;
+}
+
+bool r_eyewhite(Ctx& x) {
+  double k = x.e.variant == "small" ? 0.25 : 1.0;
+  for (int s : {-1, 1})
+    x.c.ellipse({102 * k * s, 0}, 52 * k, 32 * k, x.col);
+  return true;
+}
+
+bool r_eyeball(Ctx& x) {
+  for (int s : {-1, 1}) {
+    Vec e{102.0 * s, 0};
+    x.c.circle(e, 21, darker(x.col, 0.3));
+    x.c.circle(e, 19, x.col);
+    x.c.circle(e, 9, kInk);
+    x.c.circle({e.x - 6, e.y + 6}, 4, kWhite);
+  }
+  return true;
+}
+
+bool r_headtowel(Ctx& x) {
+  Rig r;
+  if (!place(x, &r)) return false;
+  Colour dark = darker(x.col, 0.15);
+  x.c.ellipse(r.P(-7, 232), 240, 70, x.col);
+  x.c.round_rect(r.P(-7, 198), 480, 74, 36, dark);
+  x.c.round_rect(r.P(-7, 204), 470, 62, 31, x.col);
+  for (int i = -3; i <= 3; ++i)
+    x.c.capsule(r.P(i * 60.0 - 7, 178), r.P(i * 60.0 + 13, 228), 3, dark);
+  x.c.circle(r.P(150, 240), 42, dark);
+  x.c.circle(r.P(150, 240), 34, x.col);
+  return true;
+}
+
+bool r_dirt(Ctx& x) {
+  Rig r;
+  if (!place(x, &r)) return false;
+  Rng rng(hash_name(x.e.name));
+  for (int i = 0; i < 90; ++i) {
+    double a = rng.range(0, 2 * kPi), d = std::sqrt(rng.next());
+    Vec p = r.P(200 * d * std::cos(a), -55 + 260 * d * std::sin(a));
+    bool near_eye = std::hypot(p.x - r.P(-102, 0).x, p.y - r.eye.y) < 60 ||
+                    std::hypot(p.x - r.P(102, 0).x, p.y - r.eye.y) < 60;
+    if (near_eye) continue;
+    x.c.soft_dot(p, rng.range(14, 30), with_alpha(x.col, rng.range(0.35, 0.6)), 0.3);
+  }
+  return true;
+}
+
+bool r_facemask(Ctx& x) {
+  Rig r;
+  if (!place(x, &r)) return false;
+  x.c.ellipse(r.P(0, -40), 212, 268, x.col);
+  Rng rng(hash_name(x.e.name));
+  for (int i = 0; i < 40; ++i) {
+    double a = rng.range(0, 2 * kPi), d = std::sqrt(rng.next()) * 0.9;
+    x.c.circle(r.P(200 * d * std::cos(a), -40 + 250 * d * std::sin(a)), rng.range(4, 9),
+               lighter(x.col, 0.35));
+  }
+  for (int s : {-1, 1})
+    x.c.ellipse(r.P(102 * s, 0), 60, 38, kWhite, Blend::kErase);
+  x.c.ellipse(r.lips, 62, 32, kWhite, Blend::kErase);
+  return true;
+}
+
+bool r_darkcircle(Ctx& x) {
+  x.c.ellipse({0, 0}, x.W / 2.0 - 4, x.H / 2.0 - 4, with_alpha(x.col, 0.55));
+  x.c.ellipse({0, x.H * 0.3}, x.W / 2.0 - 10, x.H * 0.42, kWhite, Blend::kErase);
+  return true;
+}
+
+bool r_browhair(Ctx& x) {
+  double tilt = x.e.variant == "1" ? 6 : (x.e.variant == "2" ? -5 : 2);
+  x.c.capsule({-tilt, -x.H / 2.0 + 5}, {tilt, x.H / 2.0 - 5}, 2.6, x.col);
+  return true;
+}
+
+bool r_star(Ctx& x) {
+  double r = std::min(x.W, x.H) / 2.0 - 1;
+  x.c.star({0, -r * 0.06}, r, r * 0.45, 5, 0, darker(x.col, 0.3));
+  x.c.star({0, 0}, r * 0.88, r * 0.4, 5, 0, x.col);
+  return true;
+}
+
+bool r_softdot(Ctx& x) {
+  x.c.soft_dot({0, 0}, std::min(x.W, x.H) / 2.0, x.col, 0.15);
+  return true;
+}
+
+bool r_heart(Ctx& x) {
+  x.c.heart({0, 0}, std::min(x.W, x.H) - 2, x.col);
+  return true;
+}
+
+bool r_sparkle(Ctx& x) {
+  double r = std::min(x.W, x.H) / 2.0;
+  x.c.soft_dot({0, 0}, r * 0.6, with_alpha(x.col, 0.6));
+  x.c.star({0, 0}, r, r * 0.18, 4, 0, x.col);
+  return true;
+}
+
+bool r_redspot(Ctx& x) {
+  x.c.soft_dot({0, 0}, x.W / 2.0, with_alpha(x.col, 0.85), 0.35);
+  return true;
+}
+
+bool r_pimple(Ctx& x) {
+  double r = x.W / 2.0 - 1;
+  x.c.circle({0, -1}, r, darker(x.col, 0.25));
+  x.c.circle({0, 0}, r - 2, x.col);
+  x.c.soft_dot({0, 2}, r * 0.55, rgb(255, 244, 214), 0.4);
+  x.c.circle({-r * 0.3, r * 0.35}, r * 0.15, kWhite);
+  return true;
+}
+
+bool r_drop(Ctx& x) {
+  double r = x.W / 2.0 - 2;
+  x.c.polygon({{0, x.H / 2.0 - 1}, {-r * 0.95, -x.H / 2.0 + r + 4}, {r * 0.95, -x.H / 2.0 + r + 4}},
+              x.col);
+  x.c.circle({0, -x.H / 2.0 + r + 2}, r, x.col);
+  x.c.ellipse({-r * 0.35, -x.H / 2.0 + r + 5}, r * 0.22, r * 0.38, with_alpha(kWhite, 0.8));
+  return true;
+}
+
+bool r_foam(Ctx& x) {
+  Rng rng(7);
+  Colour edge = rgb(200, 220, 240);
+  const Vec spots[6] = {{-16, -6}, {14, -8}, {0, 10}, {-22, 10}, {20, 10}, {2, -14}};
+  for (const Vec& s : spots)
+    x.c.circle(s, 16, edge);
+  for (const Vec& s : spots)
+    x.c.circle({s.x, s.y + 1}, 14.5, x.col);
+  for (int i = 0; i < 5; ++i)
+    x.c.ring({rng.range(-22, 22), rng.range(-12, 14)}, 4, 4, 1.2, edge);
+  return true;
+}
+
+bool r_blob(Ctx& x) {
+  Colour edge = darker(x.col, 0.15);
+  const Vec spots[5] = {{-30, -8}, {0, -12}, {30, -8}, {-14, 14}, {16, 12}};
+  for (const Vec& s : spots)
+    x.c.circle(s, 27, edge);
+  for (const Vec& s : spots)
+    x.c.circle({s.x, s.y + 1}, 25, x.col);
+  x.c.circle({-10, 16}, 6, kWhite);
+  return true;
+}
+
+bool r_cucumber(Ctx& x) {
+  double r = x.W / 2.0 - 2;
+  x.c.circle({0, 0}, r, darker(x.col, 0.35));
+  x.c.circle({0, 0}, r * 0.86, lighter(x.col, 0.45));
+  x.c.circle({0, 0}, r * 0.62, lighter(x.col, 0.65));
+  for (int i = 0; i < 8; ++i) {
+    double a = i * kPi / 4;
+    x.c.ellipse({r * 0.38 * std::cos(a), r * 0.38 * std::sin(a)}, r * 0.07, r * 0.11,
+                rgb(240, 250, 220));
+  }
+  return true;
+}
+
+bool r_plate(Ctx& x) {
+  x.c.ellipse({0, -4}, x.W / 2.0 - 2, x.H / 2.0 - 6, rgb(170, 180, 195));
+  x.c.ellipse({0, 0}, x.W / 2.0 - 4, x.H / 2.0 - 6, x.col);
+  x.c.ring({0, 2}, x.W * 0.33, x.H * 0.28, 3, rgb(215, 222, 232));
+  return true;
+}
+
+bool r_dust(Ctx& x) {
+  Rig r;
+  bool hands = x.e.option("rig") == "hands";
+  double ax, ay;
+  if (!x.e.at(ax, ay)) {
+    x.error = "look 'dust' needs at=X,Y";
+    return false;
+  }
+  x.c.place_at(ax, ay);
+  Rng rng(hash_name(x.e.name));
+  if (hands) {
+    for (int i = 0; i < 70; ++i) {
+      double a = rng.range(0, 2 * kPi), d = std::sqrt(rng.next());
+      Vec p{ax + 120 * d * std::cos(a), ay + 165 * d * std::sin(a)};
+      x.c.soft_dot(p, rng.range(8, 18), with_alpha(x.col, rng.range(0.45, 0.75)), 0.3);
+    }
+    return true;
+  }
+  if (!rig_by_name(x.e.option("rig"), r)) {
+    x.error = "look 'dust' needs rig=hands or a character rig";
+    return false;
+  }
+  for (int i = 0; i < 160; ++i) {
+    double a = rng.range(0, 2 * kPi), d = std::sqrt(rng.next());
+    Vec q{270 * d * std::cos(a), 20 + 320 * d * std::sin(a)};
+    double fx = q.x / 215.0, fy = (q.y + 75) / 265.0;
+    if (fx * fx + fy * fy < 1.0) continue;  // not on the face
+    x.c.soft_dot(r.P(q.x, q.y), rng.range(5, 11), with_alpha(x.col, rng.range(0.5, 0.85)), 0.4);
+  }
+  return true;
+}
+
+bool r_hands(Ctx& x) {
+  if (!place(x)) return false;
+  Colour skin = x.col, line = darker(x.col, 0.12);
+  for (int h = 0; h < 2; ++h) {
+    Vec palm = h == 0 ? kPalmL : kPalmR;
+    double side = h == 0 ? -1 : 1;
+    x.c.capsule({palm.x, palm.y - 80}, {palm.x + side * 25, 40}, 82, line);
+    x.c.capsule({palm.x, palm.y - 80}, {palm.x + side * 25, 40}, 78, skin);
+    for (int f = 0; f < 5; ++f) {
+      Vec tip = kNails[h * 5 + f];
+      double dx = tip.x - palm.x, dy = tip.y - palm.y, len = std::hypot(dx, dy);
+      Vec end{tip.x + dx / len * 14, tip.y + dy / len * 14};
+      double rad = f == 4 ? 31 : (f == 3 ? 23 : 27);
+      x.c.capsule(palm, end, rad + 2, line);
+      x.c.capsule(palm, end, rad, skin);
+    }
+    x.c.ellipse(palm, 122, 142, line);
+    x.c.ellipse(palm, 118, 138, skin);
+    x.c.polyline({{palm.x - 50, palm.y - 40}, {palm.x, palm.y - 60}, {palm.x + 50, palm.y - 40}}, 3,
+                 line);
+  }
+  return true;
+}
+
+bool r_nail(Ctx& x) {
+  bool cut = x.e.variant == "cut";
+  double w = x.W / 2.0 - 3;
+  if (cut) {
+    x.c.round_rect({0, -6}, 2 * w, x.H * 0.6, w, darker(x.col, 0.2));
+    x.c.round_rect({0, -5}, 2 * w - 4, x.H * 0.6 - 4, w - 2, lighter(x.col, 0.2));
+    x.c.ellipse({-w * 0.35, 0}, w * 0.18, x.H * 0.12, with_alpha(kWhite, 0.8));
+  } else {
+    x.c.round_rect({0, 2}, 2 * w, x.H - 6, w, rgb(250, 246, 236));  // long free edge
+    x.c.round_rect({0, -6}, 2 * w, x.H * 0.62, w, darker(x.col, 0.2));
+    x.c.round_rect({0, -5}, 2 * w - 4, x.H * 0.6 - 4, w - 2, x.col);
+    x.c.ellipse({-w * 0.35, 0}, w * 0.18, x.H * 0.12, with_alpha(kWhite, 0.7));
+  }
+  return true;
+}
+
+bool r_naildust(Ctx& x) {
+  Rng rng(hash_name(x.e.name));
+  for (int i = 0; i < 14; ++i)
+    x.c.soft_dot({rng.range(-14, 14), rng.range(-14, 14)}, rng.range(5, 10),
+                 with_alpha(x.col, rng.range(0.55, 0.85)), 0.3);
+  return true;
+}
+
+bool r_phone(Ctx& x) {
+  // The snapshot (768 x 1024 at 0.5 x 0.68) sits 10 points below the frame's centre and the
+  // frame is drawn at 0.55: the window is a little smaller than the snapshot so the bezel
+  // overlaps its edges.
+  const double s = 0.55;
+  const double win_w = 384.0 / s - 8, win_h = 696.3 / s - 8;
+  const Vec win{0, -10.0 / s};
+  x.c.round_rect({0, 0}, x.W - 4, x.H - 4, 110, darker(x.col, 0.25));
+  x.c.round_rect({0, 0}, x.W - 16, x.H - 16, 104, x.col);
+  x.c.round_rect({0, 0}, x.W - 40, x.H - 40, 90, rgb(30, 28, 34));
+  x.c.round_rect(win, win_w, win_h, 6, kWhite, Blend::kErase);
+  x.c.round_rect({0, x.H / 2.0 - 58}, 120, 14, 7, rgb(80, 78, 86));
+  x.c.circle({-100, x.H / 2.0 - 58}, 9, rgb(80, 78, 86));
+  x.c.ring({0, -x.H / 2.0 + 60}, 30, 30, 4, rgb(110, 108, 118));
+  return true;
+}
+
+bool r_tool(Ctx& x) {
+  const std::string& v = x.e.variant;
+  Canvas& c = x.c;
+  Colour col = x.col, dark = darker(x.col, 0.35), metal = rgb(176, 186, 198);
+  Vec lab{0, -x.H / 2.0 + 16};
+  int lab_px = 18;
+  if (v == "shower") {
+    // The head is at (-80, +70): the hit marker and the water follow it there.
+    c.capsule({-40, 30}, {70, -75}, 17, dark);
+    c.capsule({-40, 30}, {70, -75}, 14, col);
+    c.circle({-80, 70}, 44, dark);
+    c.circle({-80, 70}, 40, lighter(col, 0.3));
+    for (int i = 0; i < 7; ++i) {
+      double a = i * kPi / 3.5;
+      c.circle({-80 + 20 * std::cos(a), 70 + 20 * std::sin(a)}, 4, rgb(70, 150, 220));
+    }
+    c.circle({-80, 70}, 4, rgb(70, 150, 220));
+    lab = {30, -88};
+  } else if (v == "applier") {
+    c.capsule({0, -x.H / 2.0 + 12}, {0, 10}, 10, rgb(190, 160, 130));
+    c.round_rect({0, 45}, x.W - 20, 64, 24, dark);
+    c.round_rect({0, 47}, x.W - 26, 58, 22, col);
+    lab = {0, 47};
+  } else if (v == "roller") {
+    c.capsule({-30, 26}, {48, -52}, 26, dark);
+    c.capsule({-30, 26}, {48, -52}, 23, col);
+    c.circle({-45, 40}, 16, metal);
+    c.circle({-49, 44}, 5, kWhite);
+    lab = {10, -12};
+    lab_px = 15;
+  } else if (v == "extractor") {
+    double tip = -x.W / 2.0 + 20;
+    c.capsule({tip, 30 * x.H / 100.0}, {x.W / 2.0 - 20, -20 * x.H / 100.0}, 7, dark);
+    c.capsule({tip, 30 * x.H / 100.0}, {x.W / 2.0 - 20, -20 * x.H / 100.0}, 5, metal);
+    c.ring({tip, 30 * x.H / 100.0}, 13, 13, 4, dark);
+    c.round_rect({30, 0}, x.W * 0.35, 26, 12, col);
+    lab = {30, 0};
+    lab_px = 16;
+  } else if (v == "tweezers") {
+    c.polygon({{60, -62}, {70, -52}, {-44, 52}, {-52, 50}}, dark);
+    c.polygon({{60, -62}, {50, -70}, {-50, 44}, {-52, 50}}, metal);
+    c.polygon({{62, -60}, {68, -64}, {-40, 42}, {-50, 50}}, col);
+    lab = {20, -62};
+    lab_px = 17;
+  } else if (v == "dotpen") {
+    c.capsule({-50, 20}, {55, -40}, 14, dark);
+    c.capsule({-50, 20}, {55, -40}, 11, col);
+    c.circle({-50, 20}, 6, kInk);
+    lab = {10, -56};
+    lab_px = 17;
+  } else if (v == "jar") {
+    c.round_rect({0, -20}, x.W - 20, x.H * 0.55, 20, dark);
+    c.round_rect({0, -18}, x.W - 26, x.H * 0.55 - 6, 18, col);
+    c.round_rect({0, x.H * 0.22}, x.W - 10, x.H * 0.2, 12, rgb(236, 120, 160));
+    lab = {0, -20};
+  } else if (v == "steamer") {
+    c.round_rect({0, -30}, x.W - 30, 120, 30, dark);
+    c.round_rect({0, -28}, x.W - 36, 114, 28, col);
+    c.capsule({0, 30}, {0, 82}, 20, dark);
+    c.capsule({0, 30}, {0, 82}, 16, lighter(col, 0.3));
+    lab = {0, -30};
+  } else if (v == "bottle") {
+    c.round_rect({0, -20}, x.W - 20, 160, 28, dark);
+    c.round_rect({0, -18}, x.W - 26, 154, 26, col);
+    c.round_rect({0, 72}, 40, 34, 8, lighter(col, 0.4));
+    c.round_rect({0, 98}, 22, 22, 6, rgb(236, 120, 160));
+    c.round_rect({0, -20}, x.W - 34, 46, 10, kWhite);
+    lab = {0, -20};
+    lab_px = 17;
+  } else if (v == "scrub") {
+    c.round_rect({0, 12}, x.W - 20, x.H * 0.5, 26, dark);
+    c.round_rect({0, 14}, x.W - 26, x.H * 0.5 - 6, 24, col);
+    for (int i = -5; i <= 5; ++i)
+      c.capsule({i * 12.0, -x.H * 0.16}, {i * 12.0, -x.H * 0.34}, 3, rgb(240, 230, 200));
+    lab = {0, 14};
+  } else if (v == "towel") {
+    c.round_rect({0, 0}, x.W - 8, x.H - 8, 20, dark);
+    c.round_rect({0, 2}, x.W - 14, x.H - 14, 18, col);
+    for (int i = -1; i <= 1; i += 2)
+      c.round_rect({0, i * x.H * 0.28}, x.W - 14, 10, 0, kWhite);
+    lab = {0, 0};
+  } else if (v == "dryer") {
+    double k = x.W / 220.0;
+    c.round_rect({-55 * k, 20 * k}, 100 * k, 50 * k, 10 * k, dark);
+    c.capsule({40 * k, -20 * k}, {60 * k, -90 * k}, 20 * k, dark);
+    c.circle({30 * k, 25 * k}, 62 * k, dark);
+    c.circle({30 * k, 25 * k}, 57 * k, col);
+    c.round_rect({-100 * k, 20 * k}, 14 * k, 56 * k, 5 * k, rgb(60, 60, 70));
+    lab = {30 * k, 25 * k};
+  } else if (v == "buffer") {
+    c.round_rect({0, 0}, x.W - 8, x.H - 20, 24, dark);
+    c.round_rect({0, 1}, x.W - 14, x.H - 26, 21, col);
+    c.round_rect({-x.W * 0.32, 1}, x.W * 0.28, x.H - 26, 18, lighter(col, 0.5));
+    lab = {x.W * 0.12, 0};
+  } else if (v == "clipper") {
+    double k = x.H / 240.0;
+    c.round_rect({0, 10 * k}, 44 * k, 190 * k, 20 * k, dark);
+    c.round_rect({0, 12 * k}, 38 * k, 184 * k, 18 * k, metal);
+    c.polygon({{-26 * k, -70 * k}, {-14 * k, -112 * k}, {4 * k, -112 * k}, {10 * k, -70 * k}},
+              rgb(90, 98, 110));
+    c.round_rect({0, 40 * k}, 30 * k, 90 * k, 14 * k, col);
+    lab = {0, 40 * k};
+    lab_px = 14;
+  } else {
+    x.error = "unknown tool variant '" + v + "'";
+    return false;
+  }
+  if (!x.e.label.empty()) label(x.t, c, x.e.label, lab, lab_px, kWhite, x.W - 10, 2, kInk);
+  return true;
+}
+
+using Recipe = bool (*)(Ctx&);
+const std::map<std::string, Recipe>& recipes() {
+  static const std::map<std::string, Recipe> kRecipes = {
+      {"gradient", r_gradient},   {"solid", r_solid},
+      {"splash", r_splash},       {"title", r_title},
+      {"language", r_language},   {"button", r_button},
+      {"tile", r_tile},           {"banner", r_banner},
+      {"panel", r_panel},         {"strip", r_strip},
+      {"sidepanel", r_sidepanel}, {"arrow", r_arrow},
+      {"category", r_category},   {"thumb", r_thumb},
+      {"lens", r_lens},           {"lash", r_lash},
+      {"shadow", r_shadow},       {"lips", r_lips},
+      {"blush", r_blush},         {"hairworn", r_hairworn},
+      {"earring", r_earring},     {"necklace", r_necklace},
+      {"dress", r_dress},         {"shoes", r_shoes},
+      {"bracelet", r_bracelet},   {"character", r_character},
+      {"eyewhite", r_eyewhite},   {"eyeball", r_eyeball},
+      {"headtowel", r_headtowel}, {"dirt", r_dirt},
+      {"facemask", r_facemask},   {"darkcircle", r_darkcircle},
+      {"browhair", r_browhair},   {"star", r_star},
+      {"softdot", r_softdot},     {"heart", r_heart},
+      {"sparkle", r_sparkle},     {"redspot", r_redspot},
+      {"pimple", r_pimple},       {"drop", r_drop},
+      {"foam", r_foam},           {"blob", r_blob},
+      {"cucumber", r_cucumber},   {"plate", r_plate},
+      {"dust", r_dust},           {"hands", r_hands},
+      {"nail", r_nail},           {"naildust", r_naildust},
+      {"phone", r_phone},         {"tool", r_tool},
+  };
+  return kRecipes;
+}
+
+}  // namespace
+
+bool draw_image(const Entry& entry, Canvas& canvas, TextRenderer& text, std::string& error) {
+  auto it = recipes().find(entry.recipe);
+  if (it == recipes().end()) {
+    error = "unknown image look '" + entry.recipe + "'";
+    return false;
+  }
+  static const std::map<std::string, std::string> kThumbs = {
+      {"lens", ""},  {"lash", ""},  {"shadow", ""},  {"hair", ""},
+      {"lips", ""},  {"blush", ""}, {"earring", ""}, {"necklace", ""},
+      {"dress", ""}, {"shoes", ""}, {"bracelet", ""}};
+  if (entry.recipe == "thumb" && !kThumbs.count(entry.variant)) {
+    error = "unknown thumbnail variant '" + entry.variant + "'";
+    return false;
+  }
+  Ctx ctx{entry,
+          canvas,
+          text,
+          error,
+          canvas.width(),
+          canvas.height(),
+          entry.colour ? *entry.colour : kWhite,
+          entry.number(1)};
+  return it->second(ctx);
+}
+
+}  // namespace salon_art
