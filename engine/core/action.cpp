@@ -46,7 +46,7 @@ class MoveTo : public IntervalAction {
     from_ = n.position();
   }
   void update(float t) override {
-    target_->set_position(t >= 1.0f ? to_ : Vec2{lerp(from_.x, to_.x, t), lerp(from_.y, to_.y, t)});
+    target_->set_position(t == 1.0f ? to_ : Vec2{lerp(from_.x, to_.x, t), lerp(from_.y, to_.y, t)});
   }
   std::unique_ptr<Action> clone() const override {
     return std::make_unique<MoveTo>(duration(), to_);
@@ -80,7 +80,7 @@ class ScaleTo : public IntervalAction {
     from_y_ = n.scale_y();
   }
   void update(float t) override {
-    if (t >= 1.0f)
+    if (t == 1.0f)
       target_->set_scale(to_x_, to_y_);
     else
       target_->set_scale(lerp(from_x_, to_x_, t), lerp(from_y_, to_y_, t));
@@ -106,7 +106,7 @@ class RotateTo : public IntervalAction {
     diff_ = diff;
   }
   void update(float t) override {
-    target_->set_rotation(t >= 1.0f ? from_ + diff_ : from_ + diff_ * t);
+    target_->set_rotation(t == 1.0f ? from_ + diff_ : from_ + diff_ * t);
   }
   std::unique_ptr<Action> clone() const override {
     return std::make_unique<RotateTo>(duration(), to_);
@@ -124,7 +124,7 @@ class RotateBy : public IntervalAction {
     from_ = n.rotation();
     end_ = from_ + by_;
   }
-  void update(float t) override { target_->set_rotation(t >= 1.0f ? end_ : from_ + by_ * t); }
+  void update(float t) override { target_->set_rotation(t == 1.0f ? end_ : from_ + by_ * t); }
   std::unique_ptr<Action> clone() const override {
     return std::make_unique<RotateBy>(duration(), by_);
   }
@@ -141,7 +141,12 @@ class FadeTo : public IntervalAction {
     from_ = n.opacity();
   }
   void update(float t) override {
-    target_->set_opacity(t >= 1.0f ? to_ : static_cast<uint8_t>(std::lround(lerp(from_, to_, t))));
+    if (t == 1.0f) {
+      target_->set_opacity(to_);
+      return;
+    }
+    long v = std::lround(lerp(from_, to_, t));
+    target_->set_opacity(static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v));
   }
   std::unique_ptr<Action> clone() const override {
     return std::make_unique<FadeTo>(duration(), to_);
