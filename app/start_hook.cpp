@@ -1,4 +1,10 @@
-// Stand-in until the application exists.
 #include "app/start_hook.h"
 
-void pearlbox_main(engine::Director& director) { director.log().platform("main", "pearlbox_main"); }
+#include <memory>
+
+#include "app/SalonApplication.h"
+
+void pearlbox_main(engine::Director& director) {
+  director.log().platform("main", "pearlbox_main");
+  director.set_application(std::make_unique<SalonApplication>(director));
+}

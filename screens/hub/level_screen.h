@@ -1,0 +1,48 @@
+// The activity hub: six activity tiles, a home button back to the main menu and a video
+// button. A tile tap plays a sound, bursts particles at 0.1 s and opens its activity at 1.0 s;
+// the dress-up and photo-view tiles first hand the earlier choices on.
+#pragma once
+
+#include <memory>
+
+#include "engine/engine.h"
+
+class level_screen : public engine::Layer {
+ public:
+  explicit level_screen(engine::Director& director) : engine::Layer(director) {}
+  static std::unique_ptr<level_screen> create(engine::Director& director);
+  static std::unique_ptr<engine::Scene> scene(engine::Director& director);
+
+  void particle(float dt);
+  void spa_replace(float dt);
+  void hair_replace(float dt);
+  void nail_replace(float dt);
+  void makeup_replace(float dt);
+  void dress_replace(float dt);
+  void photoview_replace(float dt);
+  void set_touch_enable(float dt);
+  void on_key_released(int key_code) override;
+
+  engine::Size win_size;
+  float x_scale = 1;
+  float y_scale = 1;
+  engine::Sprite* background = nullptr;
+  engine::Sprite* hair_spa_tile = nullptr;
+  engine::Sprite* face_spa_tile = nullptr;
+  engine::Sprite* makeup_tile = nullptr;
+  engine::Sprite* nail_spa_tile = nullptr;
+  engine::Sprite* dress_up_tile = nullptr;
+  engine::Sprite* photo_view_tile = nullptr;
+  engine::Sprite* coming_soon_sprite = nullptr;
+  engine::Sprite* video_button = nullptr;
+  engine::Sprite* home_button = nullptr;
+  int effect_kind = 0;
+  engine::Node* tap_effect = nullptr;  // the burst last made by particle
+
+ private:
+  using Timer = void (level_screen::*)(float);
+
+  bool init();
+  bool on_touch_began(const engine::Touch& touch);
+  void tile_tap(int kind, const char* timer_name, Timer timer);
+};
