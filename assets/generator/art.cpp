@@ -397,9 +397,10 @@ bool r_splash(Ctx& x) {
   const double t = (x.n - 1) / 46.0;
   x.c.vertical_gradient(rgb(255, 214, 170), rgb(242, 120, 150));
   x.c.centre_origin();
-  for (int i = 0; i < 8; ++i) {
-    double a = i * kPi / 4 + t * 1.2;
-    x.c.capsule({0, 120}, {900 * std::cos(a), 120 + 900 * std::sin(a)}, 40, rgb(255, 255, 255, 28));
+  // A ring of sparkles that turns a little each frame.
+  for (int i = 0; i < 10; ++i) {
+    double a = i * kPi / 5 + t * 1.5;
+    x.c.star({300 * std::cos(a), 120 + 300 * std::sin(a)}, 16, 5, 4, 0, rgb(255, 255, 255, 200));
   }
   double grow = std::min(1.0, t / 0.55);
   double s = 0.15 + 0.85 * (1 - std::pow(1 - grow, 3)) + 0.06 * std::sin(grow * kPi);

@@ -13,7 +13,7 @@ double clamp01(double v) {
 }
 
 uint8_t to_byte(double v) {
-  return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0));
+  return static_cast<uint8_t>(clamp01(v) * 255.0 + 0.5);
 }
 
 double seg_dist(Vec p, Vec a, Vec b) {
@@ -77,19 +77,23 @@ void Canvas::clear(Colour c) {
 void Canvas::vertical_gradient(Colour top, Colour bottom) {
   for (int y = 0; y < h_; ++y) {
     Colour c = mix(top, bottom, h_ > 1 ? y / double(h_ - 1) : 0);
-    for (int x = 0; x < w_; ++x) {
-      uint8_t* p = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
-      p[0] = to_byte(c.r);
-      p[1] = to_byte(c.g);
-      p[2] = to_byte(c.b);
-      p[3] = to_byte(c.a);
-    }
+    const uint8_t px[4] = {to_byte(c.r), to_byte(c.g), to_byte(c.b), to_byte(c.a)};
+    uint8_t* row = &px_[static_cast<size_t>(y) * w_ * 4];
+    for (int x = 0; x < w_; ++x)
+      std::copy(px, px + 4, row + x * 4);
   }
 }
 
 void Canvas::cover(int x, int y, double coverage, Colour col, Blend blend) {
   if (x < 0 || y < 0 || x >= w_ || y >= h_ || coverage <= 0) return;
   uint8_t* p = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
+  if (coverage >= 1.0 && col.a >= 1.0 && blend == Blend::kOver) {
+    p[0] = to_byte(col.r);
+    p[1] = to_byte(col.g);
+    p[2] = to_byte(col.b);
+    p[3] = 255;
+    return;
+  }
   double da = p[3] / 255.0;
   if (blend == Blend::kErase) {
     p[3] = to_byte(da * (1 - clamp01(coverage) * col.a));

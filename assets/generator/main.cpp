@@ -7,7 +7,6 @@
 // manifest line stops the run with "FILE:LINE: message" and exit code 2; a file that cannot be
 // written gives exit code 1.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include "canvas.h"
 #include "manifest.h"
 #include "particles.h"
+#include "png_writer.h"
 #include "sound.h"
 #include "text.h"
 
@@ -35,22 +35,13 @@ using namespace salon_art;
 namespace {
 
 bool save_png(const Canvas& c, const std::string& path, std::string& error) {
-  SDL_Surface* s =
-      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(c.rgba().data()), c.width(),
-                                         c.height(), 32, c.width() * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!s) {
-    error = path + ": cannot make a surface: " + SDL_GetError();
-    return false;
-  }
   std::string tmp = path + ".tmp";
-  int rc = IMG_SavePNG(s, tmp.c_str());
-  SDL_FreeSurface(s);
-  std::error_code ec;
-  if (rc != 0) {
-    error = path + ": cannot write the PNG: " + IMG_GetError();
+  if (!write_png(c, tmp, error)) {
+    std::error_code ec;
     fs::remove(tmp, ec);
     return false;
   }
+  std::error_code ec;
   fs::rename(tmp, path, ec);
   if (ec) {
     error = path + ": cannot rename: " + ec.message();
