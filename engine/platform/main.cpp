@@ -1,2 +1,61 @@
-// The salon program (being written).
-int main() { return 0; }
+// The salon program: the game in a desktop window, or headless from a script (--headless).
+// Without a display, a desktop run plays the headless tour (tour.script beside the program)
+// instead, so the program shows what it does on any machine.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/start_hook.h"
+#include "engine/platform/demo_scene.h"
+#include "engine/platform/options.h"
+#include "engine/platform/platform.h"
+#include "host/desktop_host.h"
+#include "state/state_json.h"
+
+namespace {
+
+bool has_display() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* v = std::getenv(name);
+    if (v && v[0]) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  engine::LaunchOptions options;
+  std::string error;
+  switch (engine::parse_options(args, &options, &error)) {
+    case engine::ParseOutcome::Help:
+      std::fputs(engine::usage_text("salon").c_str(), stdout);
+      return 0;
+    case engine::ParseOutcome::Error:
+      std::fprintf(stderr, "salon: %s\n(salon --help lists the flags)\n", error.c_str());
+      return 2;
+    case engine::ParseOutcome::Run:
+      break;
+  }
+  engine::StartHook hook = options.demo ? &engine::demo_main : &pearlbox_main;
+  if (options.headless) return engine::run_headless(options, hook, &shared_state_json);
+
+  if (!has_display()) {
+    // The tour keeps its own writable directory and shots beside the program, so it never
+    // touches the player's saved store.
+    std::string dir = engine::program_dir();
+    engine::LaunchOptions tour = options;
+    tour.headless = true;
+    tour.script = dir + "/tour.script";
+    tour.shots = dir + "/tour-shots";
+    if (tour.data_dir.empty()) tour.data_dir = dir + "/tour-data";
+    std::fprintf(stderr,
+                 "salon: no display (neither DISPLAY nor WAYLAND_DISPLAY is set), so here is the "
+                 "headless tour instead: %s\nsalon: its screenshots go to %s\n",
+                 tour.script.c_str(), tour.shots.c_str());
+    return engine::run_headless(tour, hook, &shared_state_json);
+  }
+  return engine::run_desktop(options, hook, &register_desktop_host);
+}

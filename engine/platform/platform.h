@@ -26,6 +26,7 @@ struct LaunchOptions {
   std::string device_language = "en";
   std::optional<uint32_t> seed;
   bool host_all = false;   // headless: register every host method and record the calls
+  bool quiet = false;      // headless: log lines go to the trace only, not to stderr
   int window_width = 576;  // desktop window size
   int window_height = 768;
 };
@@ -38,7 +39,11 @@ using AskYesNo = bool (*)(const std::string& question);
 using DesktopHostSetup = void (*)(Director& director, AskYesNo ask);
 
 int run_desktop(const LaunchOptions& options, StartHook hook, DesktopHostSetup host_setup);
-int run_headless(const LaunchOptions& options, StartHook hook);
+// The game's shared globals as a JSON object's text (the headless `state` command).
+using StateDump = std::string (*)();
+// Plays options.script; returns the exit code (0, 1 on a failure at run time, 2 for a
+// malformed script). state_dump may be null ("state" then writes {}).
+int run_headless(const LaunchOptions& options, StartHook hook, StateDump state_dump);
 
 // Back ends (SDL), with safe fallbacks: a device that cannot be made gives the null one.
 // Headless: SDL's software renderer on an off-screen 768 x 1024 picture, no display needed.

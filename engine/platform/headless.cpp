@@ -1,0 +1,267 @@
+// The headless runner: plays a script of touches on a virtual 60 Hz clock, with no display
+// and no sound card, and writes the trace. The script is parsed whole before the game starts,
+// so a malformed line changes nothing (not even the store).
+//
+// Each touch or key command is one event followed by one frame; `wait S` runs round(S x 60)
+// frames. While the game is in the background (after `background`, until `foreground`) no
+// frame runs: `wait` lets no game time pass and touches and keys are dropped with a warning,
+// as a phone delivers none to a backgrounded app. Frames are drawn only for `shot`.
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "engine/audio/audio_engine.h"
+#include "engine/core/application.h"
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/platform/host_registry.h"
+#include "engine/platform/options.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/script.h"
+#include "engine/platform/trace_writer.h"
+#include "engine/store/store.h"
+
+namespace engine {
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60;
+constexpr Size kHeadlessPicture{768, 1024};
+
+class Player {
+ public:
+  Player(Director& director, Log& log, TraceWriter& trace, RenderDevice& device,
+         const LaunchOptions& options, StateDump state_dump)
+      : d_(director),
+        log_(log),
+        trace_(trace),
+        device_(device),
+        options_(options),
+        state_dump_(state_dump) {}
+
+  // Plays every command; stops early when the game asks to quit.
+  void play(const std::vector<ScriptCommand>& commands) {
+    for (const auto& c : commands) {
+      if (d_.quit_requested()) return;
+      run(c);
+    }
+  }
+
+ private:
+  void frame() {
+    if (d_.quit_requested()) return;
+    d_.step(kFrameSeconds);
+  }
+
+  Vec2 view_point(Vec2 world) const { return d_.convert_to_ui(world); }
+
+  // Touches and keys reach only a game in the foreground.
+  bool can_deliver(const ScriptCommand& c) {
+    if (!in_background_) return true;
+    log_.warn("headless: line %d `%s` dropped: the game is in the background", c.line,
+              describe(c).c_str());
+    return false;
+  }
+
+  void run(const ScriptCommand& c) {
+    EventDispatcher& ev = d_.events();
+    switch (c.op) {
+      case ScriptOp::Wait: {
+        if (in_background_) return;  // no frame runs and no game time passes
+        long long frames = std::llround(c.seconds / kFrameSeconds);
+        for (long long i = 0; i < frames && !d_.quit_requested(); ++i)
+          frame();
+        return;
+      }
+      case ScriptOp::Down:
+        if (!can_deliver(c)) return;
+        ev.touch_down(view_point(c.a));
+        frame();
+        return;
+      case ScriptOp::Move:
+        if (!can_deliver(c)) return;
+        ev.touch_move(view_point(c.a));
+        frame();
+        return;
+      case ScriptOp::Up:
+        if (!can_deliver(c)) return;
+        ev.touch_up(view_point(c.a));
+        frame();
+        return;
+      case ScriptOp::Tap:
+        if (!can_deliver(c)) return;
+        ev.touch_down(view_point(c.a));
+        frame();
+        if (d_.quit_requested()) return;
+        ev.touch_up(view_point(c.a));
+        frame();
+        return;
+      case ScriptOp::Drag: {
+        if (!can_deliver(c)) return;
+        ev.touch_down(view_point(c.a));
+        frame();
+        for (int i = 1; i <= c.steps && !d_.quit_requested(); ++i) {
+          float f = static_cast<float>(i) / static_cast<float>(c.steps);
+          // The last move lands exactly on the end point.
+          Vec2 p = i == c.steps ? c.b : c.a + (c.b - c.a) * f;
+          ev.touch_move(view_point(p));
+          frame();
+        }
+        if (d_.quit_requested()) return;
+        ev.touch_up(view_point(c.b));
+        frame();
+        return;
+      }
+      case ScriptOp::Key:
+        if (!can_deliver(c)) return;
+        ev.key_released(c.key);
+        frame();
+        return;
+      case ScriptOp::Background:
+        if (in_background_) {
+          log_.warn("headless: line %d `background`: the game is in the background already",
+                    c.line);
+          return;
+        }
+        in_background_ = true;
+        d_.application()->application_did_enter_background();
+        return;
+      case ScriptOp::Foreground:
+        if (!in_background_) {
+          log_.warn("headless: line %d `foreground`: the game is not in the background", c.line);
+          return;
+        }
+        in_background_ = false;
+        d_.application()->application_will_enter_foreground();
+        return;
+      case ScriptOp::State:
+        trace_.state(state_dump_ ? state_dump_() : std::string("{}"));
+        return;
+      case ScriptOp::Shot:
+        shot(c);
+        return;
+    }
+  }
+
+  void shot(const ScriptCommand& c) {
+    std::error_code ec;
+    std::filesystem::create_directories(options_.shots, ec);
+    if (ec) {
+      log_.warn("shot: line %d: cannot make the shots folder %s: %s", c.line,
+                options_.shots.c_str(), ec.message().c_str());
+      return;
+    }
+    std::string path = (std::filesystem::path(options_.shots) / c.file).string();
+    d_.draw();
+    std::string error;
+    if (!save_frame_png(device_, path, &error)) {
+      log_.warn("shot: line %d: %s not written: %s", c.line, path.c_str(), error.c_str());
+      return;
+    }
+    trace_.shot(c.file);
+  }
+
+  Director& d_;
+  Log& log_;
+  TraceWriter& trace_;
+  RenderDevice& device_;
+  const LaunchOptions& options_;
+  StateDump state_dump_;
+  bool in_background_ = false;
+};
+
+}  // namespace
+
+int run_headless(const LaunchOptions& options, StartHook hook, StateDump state_dump) {
+  // The whole script first: a malformed line stops the run before anything happens.
+  std::vector<ScriptCommand> commands;
+  std::string error;
+  if (!load_script(options.script, &commands, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+
+  std::ofstream trace_file;
+  if (!options.trace.empty()) {
+    trace_file.open(options.trace, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!trace_file) {
+      std::fprintf(stderr, "salon: cannot write the trace %s: %s\n", options.trace.c_str(),
+                   std::strerror(errno));
+      return 1;
+    }
+  }
+  TraceWriter trace(options.trace.empty() ? nullptr : &trace_file);
+
+  std::string data_dir = resolve_data_dir(options);
+  {
+    std::error_code ec;
+    std::filesystem::create_directories(data_dir, ec);
+    if (ec || !std::filesystem::is_directory(data_dir)) {
+      std::fprintf(stderr, "salon: cannot make the writable directory %s: %s\n", data_dir.c_str(),
+                   ec ? ec.message().c_str() : "not a directory");
+      return 1;
+    }
+  }
+  std::string assets_dir = resolve_assets_dir(options);
+
+  // The services outlive the director, which is declared after them.
+  Log log;
+  log.set_echo(!options.quiet);
+  log.set_recorder(&trace);
+  if (!std::filesystem::is_directory(assets_dir))
+    log.warn("headless: the assets folder %s does not exist; images and sounds are missing",
+             assets_dir.c_str());
+  Random random = options.seed ? Random(*options.seed) : Random();
+  Store store(data_dir + "/store.txt", &log, &trace);
+  HostRegistry host;
+  host.set_accept_all(options.host_all);
+  host.set_recorder(&trace);
+  std::unique_ptr<RenderDevice> device = create_headless_render_device(log);
+  RecordingAudio audio(create_audio_backend(log, assets_dir, /*headless=*/true), &trace);
+
+  Services services;
+  services.device = device.get();
+  services.audio = &audio;
+  services.store = &store;
+  services.host = &host;
+  services.log = &log;
+  services.random = &random;
+  services.recorder = &trace;
+  services.assets_dir = assets_dir;
+  services.writable_dir = data_dir;
+  services.device_language = options.device_language;
+
+  Director director(services);
+  trace.set_clock([&director] { return director.time(); },
+                  [&director] { return director.frame(); });
+  // The view is the headless picture; the application reuses it.
+  director.set_gl_view(std::make_unique<GLView>("pearlbox_salon", kHeadlessPicture));
+
+  hook(director);
+  Application* app = director.application();
+  if (!app) {
+    std::fprintf(stderr, "salon: the start hook made no application (set_application)\n");
+    return 1;
+  }
+  app->init_gl_context_attrs();
+  if (!app->application_did_finish_launching()) {
+    std::fprintf(stderr, "salon: the application did not finish launching\n");
+    return 1;
+  }
+
+  Player player(director, log, trace, *device, options, state_dump);
+  player.play(commands);
+
+  if (!trace.ok()) {
+    std::fprintf(stderr, "salon: writing the trace %s failed\n", options.trace.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace engine

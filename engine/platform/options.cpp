@@ -1,0 +1,178 @@
+#include "engine/platform/options.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+namespace engine {
+
+namespace {
+
+bool parse_uint32(const std::string& text, uint32_t* out) {
+  uint32_t v = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return false;
+  *out = v;
+  return true;
+}
+
+bool parse_window(const std::string& text, int* w, int* h) {
+  auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  uint32_t a = 0, b = 0;
+  if (!parse_uint32(text.substr(0, x), &a) || !parse_uint32(text.substr(x + 1), &b)) return false;
+  if (a < 64 || b < 64 || a > 16384 || b > 16384) return false;
+  *w = static_cast<int>(a);
+  *h = static_cast<int>(b);
+  return true;
+}
+
+bool valid_language(const std::string& code) {
+  if (code.size() != 2) return false;
+  for (char c : code)
+    if (c < 'a' || c > 'z') return false;
+  return true;
+}
+
+}  // namespace
+
+std::string usage_text(const std::string& program) {
+  return "usage: " + program +
+         " [--window WxH]                 play in a desktop window\n"
+         "       " +
+         program +
+         " --headless --script FILE [options]  play a script with no display\n"
+         "\n"
+         "  --headless              run without a window, on a virtual 60 Hz clock\n"
+         "  --script FILE           the script of touches to play (with --headless)\n"
+         "  --trace FILE            write the JSON Lines trace there (with --headless)\n"
+         "  --shots DIR             folder for `shot` pictures (default: the current one)\n"
+         "  --data-dir DIR          writable folder (default: $XDG_DATA_HOME/pearlbox_salon\n"
+         "                          or ~/.local/share/pearlbox_salon)\n"
+         "  --assets DIR            assets folder (default: assets/ beside the program)\n"
+         "  --device-language CODE  the device's language, two letters (default: en)\n"
+         "  --seed N                seed the random source, for repeatable runs\n"
+         "  --host all              headless: every host method exists (calls are traced)\n"
+         "  --demo                  the engine's demo scene instead of the game\n"
+         "  --quiet                 headless: log lines go to the trace only\n"
+         "  --window WxH            desktop window size in pixels (default: 576x768)\n"
+         "  --help                  this text\n";
+}
+
+ParseOutcome parse_options(const std::vector<std::string>& args, LaunchOptions* options,
+                           std::string* error) {
+  LaunchOptions o;
+  std::set<std::string> seen;
+  bool window_given = false;
+  auto fail = [&](const std::string& what) {
+    *error = what;
+    return ParseOutcome::Error;
+  };
+  const std::set<std::string> with_value = {"--script",   "--trace",  "--shots",
+                                            "--data-dir", "--assets", "--device-language",
+                                            "--seed",     "--host",   "--window"};
+  const std::set<std::string> switches = {"--headless", "--demo", "--quiet", "--help", "-h"};
+
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string flag = args[i];
+    std::string value;
+    bool inline_value = false;
+    if (flag.rfind("--", 0) == 0) {
+      if (auto eq = flag.find('='); eq != std::string::npos) {
+        value = flag.substr(eq + 1);
+        flag = flag.substr(0, eq);
+        inline_value = true;
+      }
+    }
+    if (switches.count(flag)) {
+      if (inline_value) return fail(flag + " takes no value");
+      if (flag == "--help" || flag == "-h") return ParseOutcome::Help;
+    } else if (with_value.count(flag)) {
+      if (!inline_value) {
+        if (i + 1 >= args.size()) return fail(flag + " needs a value");
+        value = args[++i];
+      }
+      if (value.empty()) return fail(flag + " needs a value");
+    } else if (flag.rfind("-", 0) == 0) {
+      return fail("unknown flag " + flag);
+    } else {
+      return fail("unexpected argument \"" + flag + "\" (flags start with --)");
+    }
+    if (!seen.insert(flag).second) return fail(flag + " is given twice");
+
+    if (flag == "--headless") {
+      o.headless = true;
+    } else if (flag == "--demo") {
+      o.demo = true;
+    } else if (flag == "--quiet") {
+      o.quiet = true;
+    } else if (flag == "--script") {
+      o.script = value;
+    } else if (flag == "--trace") {
+      o.trace = value;
+    } else if (flag == "--shots") {
+      o.shots = value;
+    } else if (flag == "--data-dir") {
+      o.data_dir = value;
+    } else if (flag == "--assets") {
+      o.assets = value;
+    } else if (flag == "--device-language") {
+      if (!valid_language(value))
+        return fail("--device-language needs a two-letter code such as en or fr, got \"" + value +
+                    "\"");
+      o.device_language = value;
+    } else if (flag == "--seed") {
+      uint32_t seed = 0;
+      if (!parse_uint32(value, &seed))
+        return fail("--seed needs a whole number from 0 to 4294967295, got \"" + value + "\"");
+      o.seed = seed;
+    } else if (flag == "--host") {
+      if (value != "all") return fail("--host takes only \"all\", got \"" + value + "\"");
+      o.host_all = true;
+    } else if (flag == "--window") {
+      if (!parse_window(value, &o.window_width, &o.window_height))
+        return fail("--window needs WIDTHxHEIGHT in pixels (64 to 16384), such as 576x768, got \"" +
+                    value + "\"");
+      window_given = true;
+    }
+  }
+
+  for (const char* f : {"--script", "--trace", "--shots", "--host", "--quiet"})
+    if (seen.count(f) && !o.headless) return fail(std::string(f) + " needs --headless");
+  if (o.headless && o.script.empty()) return fail("--headless needs --script FILE");
+  if (o.headless && window_given) return fail("--window is for the desktop window, not --headless");
+  *options = o;
+  return ParseOutcome::Run;
+}
+
+std::string program_dir() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec || exe.empty()) return ".";
+  return exe.parent_path().string();
+}
+
+std::string resolve_data_dir(const LaunchOptions& options) {
+  if (!options.data_dir.empty()) return options.data_dir;
+  // XDG: a relative $XDG_DATA_HOME is invalid and is ignored.
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/pearlbox_salon";
+  const char* home = std::getenv("HOME");
+  std::string base = home && home[0] ? home : "";
+  if (base.empty()) {
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) base = pw->pw_dir;
+  }
+  if (base.empty()) base = ".";
+  return base + "/.local/share/pearlbox_salon";
+}
+
+std::string resolve_assets_dir(const LaunchOptions& options) {
+  if (!options.assets.empty()) return options.assets;
+  return program_dir() + "/assets";
+}
+
+}  // namespace engine

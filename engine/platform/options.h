@@ -1,0 +1,33 @@
+// The salon program's command line, parsed into LaunchOptions. Kept apart from main() so the
+// rules (which flags exist, which need a value, which go together) are tested directly.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/platform/platform.h"
+
+namespace engine {
+
+enum class ParseOutcome {
+  Run,    // *options holds the run to make
+  Help,   // --help: print usage_text() and exit 0
+  Error,  // *error says what is wrong: print it and the usage hint, exit 2
+};
+
+// args: the arguments after the program name.
+ParseOutcome parse_options(const std::vector<std::string>& args, LaunchOptions* options,
+                           std::string* error);
+
+std::string usage_text(const std::string& program);
+
+// The writable directory: --data-dir, else $XDG_DATA_HOME/pearlbox_salon, else
+// ~/.local/share/pearlbox_salon. Not created here.
+std::string resolve_data_dir(const LaunchOptions& options);
+// The assets folder: --assets, else assets/ beside the running program (whatever the
+// working directory is).
+std::string resolve_assets_dir(const LaunchOptions& options);
+// The folder that holds the running program ("." if it cannot be told).
+std::string program_dir();
+
+}  // namespace engine

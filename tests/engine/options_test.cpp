@@ -1,0 +1,114 @@
+// The salon program's flags: what each sets, and the clear refusal of bad ones.
+#include <gtest/gtest.h>
+
+#include "engine/platform/options.h"
+
+using engine::LaunchOptions;
+using engine::ParseOutcome;
+
+namespace {
+
+ParseOutcome parse(const std::vector<std::string>& args, LaunchOptions* o, std::string* error) {
+  return engine::parse_options(args, o, error);
+}
+
+TEST(OptionsTest, NoFlagsIsTheDesktopGame) {
+  LaunchOptions o;
+  std::string error;
+  ASSERT_EQ(parse({}, &o, &error), ParseOutcome::Run);
+  EXPECT_FALSE(o.headless);
+  EXPECT_FALSE(o.demo);
+  EXPECT_EQ(o.window_width, 576);
+  EXPECT_EQ(o.window_height, 768);
+  EXPECT_EQ(o.device_language, "en");
+  EXPECT_FALSE(o.seed.has_value());
+}
+
+TEST(OptionsTest, EveryHeadlessFlag) {
+  LaunchOptions o;
+  std::string error;
+  ASSERT_EQ(parse({"--headless", "--script", "s.script", "--trace", "t.jsonl", "--shots", "shots",
+                   "--data-dir", "data", "--assets", "art", "--device-language", "fr", "--seed",
+                   "4294967295", "--host", "all", "--demo", "--quiet"},
+                  &o, &error),
+            ParseOutcome::Run)
+      << error;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.script, "s.script");
+  EXPECT_EQ(o.trace, "t.jsonl");
+  EXPECT_EQ(o.shots, "shots");
+  EXPECT_EQ(o.data_dir, "data");
+  EXPECT_EQ(o.assets, "art");
+  EXPECT_EQ(o.device_language, "fr");
+  EXPECT_EQ(o.seed, 4294967295u);
+  EXPECT_TRUE(o.host_all);
+  EXPECT_TRUE(o.demo);
+  EXPECT_TRUE(o.quiet);
+}
+
+TEST(OptionsTest, ValuesMayFollowAnEqualsSign) {
+  LaunchOptions o;
+  std::string error;
+  ASSERT_EQ(parse({"--headless", "--script=a b.script", "--seed=7"}, &o, &error), ParseOutcome::Run)
+      << error;
+  EXPECT_EQ(o.script, "a b.script");
+  EXPECT_EQ(o.seed, 7u);
+}
+
+TEST(OptionsTest, DesktopWindowSize) {
+  LaunchOptions o;
+  std::string error;
+  ASSERT_EQ(parse({"--window", "600x800", "--demo"}, &o, &error), ParseOutcome::Run) << error;
+  EXPECT_EQ(o.window_width, 600);
+  EXPECT_EQ(o.window_height, 800);
+}
+
+TEST(OptionsTest, Help) {
+  LaunchOptions o;
+  std::string error;
+  EXPECT_EQ(parse({"--help"}, &o, &error), ParseOutcome::Help);
+  EXPECT_EQ(parse({"--headless", "-h"}, &o, &error), ParseOutcome::Help);
+  auto text = engine::usage_text("salon");
+  for (const char* flag : {"--headless", "--script", "--trace", "--shots", "--data-dir", "--assets",
+                           "--device-language", "--seed", "--host", "--demo", "--window"})
+    EXPECT_NE(text.find(flag), std::string::npos) << flag;
+}
+
+TEST(OptionsTest, RejectsBadFlagsClearly) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {{"--bogus"}, "unknown flag --bogus"},
+      {{"-x"}, "unknown flag -x"},
+      {{"stray"}, "unexpected argument \"stray\""},
+      {{"--headless"}, "--headless needs --script FILE"},
+      {{"--script", "s"}, "--script needs --headless"},
+      {{"--trace", "t"}, "--trace needs --headless"},
+      {{"--headless", "--script"}, "--script needs a value"},
+      {{"--headless", "--script="}, "--script needs a value"},
+      {{"--headless", "--script", "a", "--script", "b"}, "--script is given twice"},
+      {{"--headless", "--script", "s", "--seed", "-1"}, "--seed needs a whole number"},
+      {{"--headless", "--script", "s", "--seed", "12ab"}, "--seed needs a whole number"},
+      {{"--headless", "--script", "s", "--seed", "4294967296"}, "--seed needs a whole number"},
+      {{"--headless", "--script", "s", "--host", "some"}, "--host takes only \"all\""},
+      {{"--headless", "--script", "s", "--device-language", "english"}, "two-letter code"},
+      {{"--headless", "--script", "s", "--device-language", "FR"}, "two-letter code"},
+      {{"--window", "600"}, "--window needs WIDTHxHEIGHT"},
+      {{"--window", "0x800"}, "--window needs WIDTHxHEIGHT"},
+      {{"--window", "600x800x2"}, "--window needs WIDTHxHEIGHT"},
+      {{"--headless", "--script", "s", "--window", "600x800"}, "--window is for the desktop"},
+      {{"--demo=yes"}, "--demo takes no value"},
+  };
+  for (const auto& c : cases) {
+    LaunchOptions o;
+    o.script = "untouched";
+    std::string error;
+    EXPECT_EQ(parse(c.args, &o, &error), ParseOutcome::Error) << c.says;
+    EXPECT_NE(error.find(c.says), std::string::npos) << "wanted: " << c.says << "\ngot: " << error;
+    EXPECT_EQ(o.script, "untouched") << "options are left alone on error";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// The headless script parser: every command, comments, and the strict rejection of malformed
+// lines with "NAME:LINE: what is wrong".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/platform/script.h"
+
+using engine::ScriptCommand;
+using engine::ScriptOp;
+
+namespace {
+
+std::vector<ScriptCommand> parse_ok(const std::string& text) {
+  std::vector<ScriptCommand> out;
+  std::string error;
+  EXPECT_TRUE(engine::parse_script(text, "s.script", &out, &error)) << error;
+  return out;
+}
+
+TEST(ScriptTest, ParsesEveryCommand) {
+  auto c = parse_ok(
+      "# a comment line\n"
+      "\n"
+      "wait 1.5\n"
+      "down 10 20.5   # trailing comment\n"
+      "move -3 1e2\n"
+      "up 0 0\n"
+      "\ttap  384 512 \r\n"
+      "drag 1 2 3 4 5\n"
+      "back\n"
+      "key 66\n"
+      "background\n"
+      "foreground\n"
+      "state\n"
+      "shot main_menu-1.png\n"
+      "wait 0\n");
+  ASSERT_EQ(c.size(), 13u);
+  EXPECT_EQ(c[0].op, ScriptOp::Wait);
+  EXPECT_DOUBLE_EQ(c[0].seconds, 1.5);
+  EXPECT_EQ(c[0].line, 3);
+  EXPECT_EQ(c[1].op, ScriptOp::Down);
+  EXPECT_EQ(c[1].a, (engine::Vec2{10, 20.5f}));
+  EXPECT_EQ(c[2].op, ScriptOp::Move);
+  EXPECT_EQ(c[2].a, (engine::Vec2{-3, 100}));
+  EXPECT_EQ(c[3].op, ScriptOp::Up);
+  EXPECT_EQ(c[4].op, ScriptOp::Tap);
+  EXPECT_EQ(c[4].a, (engine::Vec2{384, 512}));
+  EXPECT_EQ(c[5].op, ScriptOp::Drag);
+  EXPECT_EQ(c[5].a, (engine::Vec2{1, 2}));
+  EXPECT_EQ(c[5].b, (engine::Vec2{3, 4}));
+  EXPECT_EQ(c[5].steps, 5);
+  EXPECT_EQ(c[6].op, ScriptOp::Key);
+  EXPECT_EQ(c[6].key, 6) << "back is the device back key";
+  EXPECT_EQ(c[7].key, 66);
+  EXPECT_EQ(c[8].op, ScriptOp::Background);
+  EXPECT_EQ(c[9].op, ScriptOp::Foreground);
+  EXPECT_EQ(c[10].op, ScriptOp::State);
+  EXPECT_EQ(c[11].op, ScriptOp::Shot);
+  EXPECT_EQ(c[11].file, "main_menu-1.png");
+  EXPECT_EQ(c[12].line, 15);
+}
+
+TEST(ScriptTest, EmptyAndCommentOnlyScriptsHaveNoCommands) {
+  EXPECT_TRUE(parse_ok("").empty());
+  EXPECT_TRUE(parse_ok("# nothing\n   \n\t# more\n").empty());
+}
+
+TEST(ScriptTest, RejectsMalformedLinesWithFileAndLine) {
+  struct Case {
+    std::string line;
+    std::string says;  // part of the message
+  };
+  const std::vector<Case> cases = {
+      {"jump 1 2", "unknown command \"jump\""},
+      {"Tap 1 2", "unknown command \"Tap\""},
+      {"tap 1", "tap takes 2 arguments, got 1"},
+      {"tap 1 2 3", "tap takes 2 arguments, got 3"},
+      {"tap one 2", "X is not a number: \"one\""},
+      {"tap 1 2x", "Y is not a number: \"2x\""},
+      {"tap 1 nan", "Y is not a number"},
+      {"tap inf 1", "X is not a number"},
+      {"tap 0x10 1", "X is not a number"},
+      {"wait", "wait takes 1 argument, got 0"},
+      {"wait -1", "must not be negative"},
+      {"wait 1s", "S is not a number"},
+      {"wait 100000", "at most 3600"},
+      {"drag 1 2 3 4", "drag takes 5 arguments, got 4"},
+      {"drag 1 2 3 4 0", "N must be a positive whole number"},
+      {"drag 1 2 3 4 -2", "N must be a positive whole number"},
+      {"drag 1 2 3 4 2.5", "N must be a positive whole number"},
+      {"drag 1 2 3 y 2", "Y2 is not a number"},
+      {"drag 1 2 3 4 20000", "N must be at most"},
+      {"back 1", "back takes no arguments, got 1"},
+      {"key", "key takes 1 argument"},
+      {"key -1", "CODE must be a whole number >= 0"},
+      {"key esc", "CODE must be a whole number"},
+      {"state now", "state takes no arguments"},
+      {"background 1", "background takes no arguments"},
+      {"shot", "shot takes 1 argument"},
+      {"shot a.jpg", "NAME.png"},
+      {"shot .png", "NAME.png"},
+      {"shot ../up.png", "only letters"},
+      {"shot /tmp/x.png", "only letters"},
+      {"shot dir/x.png", "only letters"},
+      {"shot a..b.png", "must not contain \"..\""},
+      {"shot .hidden.png", "must not start with '.'"},
+      {"shot a b.png", "shot takes 1 argument, got 2"},
+  };
+  for (const auto& c : cases) {
+    std::vector<ScriptCommand> out{ScriptCommand{}};
+    std::string error;
+    EXPECT_FALSE(engine::parse_script("wait 1\n" + c.line + "\ntap 1 1\n", "F", &out, &error))
+        << c.line;
+    EXPECT_EQ(error.rfind("F:2: ", 0), 0u) << c.line << " -> " << error;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.line << " -> " << error;
+    EXPECT_EQ(out.size(), 1u) << "the output is untouched on failure";
+  }
+}
+
+TEST(ScriptTest, ReportsTheFirstBadLine) {
+  std::vector<ScriptCommand> out;
+  std::string error;
+  EXPECT_FALSE(engine::parse_script("\n\nbogus\nalso bogus\n", "x.script", &out, &error));
+  EXPECT_EQ(error.rfind("x.script:3: ", 0), 0u) << error;
+}
+
+TEST(ScriptTest, LoadsFilesAndNamesThemInErrors) {
+  auto dir = std::filesystem::temp_directory_path();
+  auto path = (dir / "script_test_load.script").string();
+  std::ofstream(path) << "tap 1 2\nwait x\n";
+  std::vector<ScriptCommand> out;
+  std::string error;
+  EXPECT_FALSE(engine::load_script(path, &out, &error));
+  EXPECT_EQ(error.rfind(path + ":2: ", 0), 0u) << error;
+  std::ofstream(path) << "tap 1 2\n";
+  EXPECT_TRUE(engine::load_script(path, &out, &error)) << error;
+  EXPECT_EQ(out.size(), 1u);
+  std::filesystem::remove(path);
+
+  EXPECT_FALSE(engine::load_script((dir / "no_such_dir" / "s.script").string(), &out, &error));
+  EXPECT_NE(error.find("cannot read the script"), std::string::npos) << error;
+}
+
+TEST(ScriptTest, DescribeGivesTheCommandBack) {
+  for (const std::string line : {"wait 0.5", "tap 384 512", "drag 1 2 3 4 5", "back", "key 66",
+                                 "background", "state", "shot a.png"}) {
+    auto c = parse_ok(line);
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(engine::describe(c[0]), line);
+  }
+}
+
+}  // namespace
