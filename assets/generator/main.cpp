@@ -34,9 +34,9 @@ using namespace salon_art;
 
 namespace {
 
-bool save_png(const Canvas& c, const std::string& path, std::string& error) {
+bool save_png(const Canvas& c, const std::string& path, std::string& error, int level = 3) {
   std::string tmp = path + ".tmp";
-  if (!write_png(c, tmp, error)) {
+  if (!write_png(c, tmp, error, level)) {
     std::error_code ec;
     fs::remove(tmp, ec);
     return false;
@@ -86,7 +86,7 @@ bool contact_sheet(const Manifest& m, TextRenderer& text, const std::string& pat
                   e.name == "Language_title_3.png" || e.name == "Cream 2 Face mask.png");
     if (looks.insert(key).second || extra) picks.push_back(&e);
   }
-  const int cell_w = 128, cell_h = 150, pic = 112, cols = 12;
+  const int cell_w = 112, cell_h = 132, pic = 96, cols = 12;
   const int rows = static_cast<int>((picks.size() + cols - 1) / cols);
   Canvas sheet(cols * cell_w, rows * cell_h + 34);
   sheet.clear(rgb(250, 248, 252));
@@ -122,7 +122,7 @@ bool contact_sheet(const Manifest& m, TextRenderer& text, const std::string& pat
     text.draw_at_pixel(sheet, name, cx + 3, cy + pic + 8, 10, rgb(40, 30, 50), cell_w - 6);
     text.draw_at_pixel(sheet, size, cx + 3, cy + pic + 22, 9, rgb(120, 110, 130), cell_w - 6);
   }
-  return save_png(sheet, path, error);
+  return save_png(sheet, path, error, 9);
 }
 
 int usage() {

@@ -7,7 +7,7 @@
 
 namespace salon_art {
 
-bool write_png(const Canvas& canvas, const std::string& path, std::string& error) {
+bool write_png(const Canvas& canvas, const std::string& path, std::string& error, int level) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
     error = path + ": cannot open for writing";
@@ -33,7 +33,7 @@ bool write_png(const Canvas& canvas, const std::string& path, std::string& error
   png_init_io(png, f);
   // Fast settings: the art is flat colour and smooth gradients, which the "up" filter and a
   // light deflate already pack well.
-  png_set_compression_level(png, 3);
+  png_set_compression_level(png, level);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP | PNG_FILTER_SUB);
   png_set_IHDR(png, info, canvas.width(), canvas.height(), 8, PNG_COLOR_TYPE_RGB_ALPHA,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);

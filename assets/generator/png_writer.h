@@ -8,6 +8,7 @@
 
 namespace salon_art {
 
-bool write_png(const Canvas& canvas, const std::string& path, std::string& error);
+// `level` is the deflate level, 1 (fast) to 9 (small).
+bool write_png(const Canvas& canvas, const std::string& path, std::string& error, int level = 3);
 
 }  // namespace salon_art
