@@ -1,0 +1,599 @@
+#include "engine/render/sdl_render_device.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+namespace engine {
+
+// World points to output pixels for the picture being drawn now.
+struct OutputMap {
+  float sx = 1, sy = 1, height = kDesignHeight;
+  bool y_down = true;  // a window frame; targets keep the world's bottom in row 0
+  Affine affine() const {
+    return y_down ? Affine{sx, 0, 0, -sy, 0, height} : Affine{sx, 0, 0, sy, 0, 0};
+  }
+};
+
+struct SdlRenderDevice::Impl {
+  SDL_Window* window = nullptr;
+  SDL_Surface* surface = nullptr;  // headless output picture
+  SDL_Renderer* renderer = nullptr;
+  bool software = false;  // rotated copies are costly there: see draw_sprite
+  OutputMap map;          // the picture drawn now
+  OutputMap frame_map;    // the device's own output
+  bool in_target = false;
+  std::vector<SDL_Vertex> vertices;
+
+  ~Impl() {
+    // The renderer goes before what it draws on.
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+    if (window) SDL_DestroyWindow(window);
+  }
+};
+
+namespace {
+
+// A texture of ours. It keeps the renderer alive so that a texture still held by a sprite or
+// the texture cache never points into a destroyed renderer.
+class SdlTexture : public Texture {
+ public:
+  SdlTexture(std::shared_ptr<SdlRenderDevice::Impl> owner, SDL_Texture* texture, int w, int h,
+             bool opaque)
+      : Texture(Size{static_cast<float>(w), static_cast<float>(h)}),
+        owner_(std::move(owner)),
+        texture_(texture),
+        width_(w),
+        height_(h),
+        opaque_(opaque) {}
+  ~SdlTexture() override { SDL_DestroyTexture(texture_); }
+
+  SDL_Texture* sdl() const { return texture_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool opaque() const { return opaque_; }
+  void set_opaque(bool on) { opaque_ = on; }
+
+  // Texture state changes are cheap in SDL, but skipping the redundant ones keeps the
+  // software renderer from re-checking its blit paths for every sprite.
+  void set_mod(Color4B c) const {
+    if (c.r != mod_.r || c.g != mod_.g || c.b != mod_.b)
+      SDL_SetTextureColorMod(texture_, c.r, c.g, c.b);
+    if (c.a != mod_.a) SDL_SetTextureAlphaMod(texture_, c.a);
+    mod_ = c;
+  }
+  void set_blend(SDL_BlendMode mode) const {
+    if (mode != blend_) SDL_SetTextureBlendMode(texture_, mode);
+    blend_ = mode;
+  }
+  void set_scale_mode(SDL_ScaleMode mode) const {
+    if (mode != scale_) SDL_SetTextureScaleMode(texture_, mode);
+    scale_ = mode;
+  }
+
+ private:
+  std::shared_ptr<SdlRenderDevice::Impl> owner_;
+  SDL_Texture* texture_;
+  int width_, height_;
+  bool opaque_;
+  mutable Color4B mod_{255, 255, 255, 255};
+  mutable SDL_BlendMode blend_ = SDL_BLENDMODE_BLEND;
+  mutable SDL_ScaleMode scale_ = SDL_ScaleModeNearest;
+};
+
+std::string sdl_error(const char* what) {
+  return std::string(what) + ": " + SDL_GetError();
+}
+
+SDL_BlendMode sdl_blend(BlendMode b) {
+  switch (b) {
+    case BlendMode::Additive:
+      return SDL_BLENDMODE_ADD;
+    case BlendMode::None:
+      return SDL_BLENDMODE_NONE;
+    case BlendMode::Alpha:
+      break;
+  }
+  return SDL_BLENDMODE_BLEND;
+}
+
+// Pixels drawn with blending onto a transparent clear hold colour times alpha (that is what
+// SDL's blend formula leaves behind); divide it out so that the picture is straight alpha
+// again, as a PNG and the sprites that show it expect.
+void unpremultiply(std::vector<uint8_t>& rgba) {
+  for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+    unsigned a = rgba[i + 3];
+    if (a == 255) continue;
+    if (a == 0) {
+      rgba[i] = rgba[i + 1] = rgba[i + 2] = 0;
+      continue;
+    }
+    for (int k = 0; k < 3; ++k)
+      rgba[i + k] = static_cast<uint8_t>(std::min(255u, (rgba[i + k] * 255u + a / 2) / a));
+  }
+}
+
+bool all_opaque(const std::vector<uint8_t>& rgba) {
+  for (size_t i = 3; i < rgba.size(); i += 4)
+    if (rgba[i] != 255) return false;
+  return true;
+}
+
+// The renderer's current target, as straight RGBA rows (top first in SDL's terms).
+bool read_pixels(SDL_Renderer* renderer, int w, int h, std::vector<uint8_t>* rgba,
+                 std::string* error) {
+  rgba->assign(static_cast<size_t>(w) * h * 4, 0);
+  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba->data(), w * 4) != 0) {
+    if (error) *error = sdl_error("reading pixels");
+    return false;
+  }
+  unpremultiply(*rgba);
+  return true;
+}
+
+std::shared_ptr<SdlTexture> make_texture(const std::shared_ptr<SdlRenderDevice::Impl>& impl, int w,
+                                         int h, const void* argb, int pitch, std::string* error) {
+  SDL_Texture* t =
+      SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!t) {
+    if (error) *error = sdl_error("creating texture");
+    return nullptr;
+  }
+  if (argb && SDL_UpdateTexture(t, nullptr, argb, pitch) != 0) {
+    if (error) *error = sdl_error("uploading texture");
+    SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+  return std::make_shared<SdlTexture>(impl, t, w, h, false);
+}
+
+// An off-screen picture. Drawing goes into an SDL target texture; end_target copies the
+// result (straight alpha) into `pixels_` and into a plain texture that sprites show, so the
+// picture composites without the darkening a blended target would add.
+class SdlRenderTarget : public RenderTarget {
+ public:
+  SdlRenderTarget(std::shared_ptr<SdlRenderDevice::Impl> owner, SDL_Texture* target,
+                  std::shared_ptr<SdlTexture> picture, int w, int h)
+      : owner_(std::move(owner)),
+        target_(target),
+        picture_(std::move(picture)),
+        width_(w),
+        height_(h) {
+    pixels_.assign(static_cast<size_t>(w) * h * 4, 0);
+  }
+  ~SdlRenderTarget() override { SDL_DestroyTexture(target_); }
+
+  std::shared_ptr<Texture> texture() override { return picture_; }
+  bool save_png(const std::string& path) override {
+    // Rows are stored bottom first; the file is upright.
+    std::vector<uint8_t> upright(pixels_.size());
+    size_t row = static_cast<size_t>(width_) * 4;
+    for (int y = 0; y < height_; ++y)
+      std::copy_n(pixels_.data() + (height_ - 1 - y) * row, row, upright.data() + y * row);
+    return write_png_atomically(path, width_, height_, upright, &last_error_);
+  }
+
+  SDL_Texture* target() const { return target_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::string& last_error() const { return last_error_; }
+
+  // Takes the target's content after drawing (renderer still pointed at the target).
+  bool capture(SDL_Renderer* renderer) {
+    std::vector<uint8_t> rgba;
+    if (!read_pixels(renderer, width_, height_, &rgba, &last_error_)) return false;
+    pixels_ = std::move(rgba);
+    std::vector<uint8_t> argb(pixels_.size());
+    SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGBA32, pixels_.data(), width_ * 4,
+                      SDL_PIXELFORMAT_ARGB8888, argb.data(), width_ * 4);
+    SDL_UpdateTexture(picture_->sdl(), nullptr, argb.data(), width_ * 4);
+    picture_->set_opaque(all_opaque(pixels_));
+    return true;
+  }
+
+ private:
+  std::shared_ptr<SdlRenderDevice::Impl> owner_;
+  SDL_Texture* target_;
+  std::shared_ptr<SdlTexture> picture_;
+  int width_, height_;
+  std::vector<uint8_t> pixels_;  // straight RGBA, bottom row first
+  std::string last_error_;
+};
+
+const SdlTexture* ours(const Texture* t) {
+  return dynamic_cast<const SdlTexture*>(t);
+}
+
+}  // namespace
+
+// --- creation ---------------------------------------------------------------------------
+
+SdlRenderDevice::SdlRenderDevice(std::shared_ptr<Impl> impl, bool headless)
+    : impl_(std::move(impl)), headless_(headless) {}
+
+SdlRenderDevice::~SdlRenderDevice() = default;
+
+std::unique_ptr<SdlRenderDevice> SdlRenderDevice::create_headless(std::string* error) {
+  auto impl = std::make_shared<Impl>();
+  // ARGB8888 is the software renderer's fastest output; textures are converted to it.
+  impl->surface =
+      SDL_CreateRGBSurfaceWithFormat(0, kDesignWidth, kDesignHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!impl->surface) {
+    if (error) *error = sdl_error("creating the headless picture");
+    return nullptr;
+  }
+  impl->renderer = SDL_CreateSoftwareRenderer(impl->surface);
+  if (!impl->renderer) {
+    if (error) *error = sdl_error("creating the software renderer");
+    return nullptr;
+  }
+  impl->software = true;
+  return std::unique_ptr<SdlRenderDevice>(new SdlRenderDevice(std::move(impl), true));
+}
+
+std::unique_ptr<SdlRenderDevice> SdlRenderDevice::create_for_window(SDL_Window* window,
+                                                                    std::string* error) {
+  auto impl = std::make_shared<Impl>();
+  impl->window = window;
+  impl->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (!impl->renderer) impl->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!impl->renderer) {
+    if (error) *error = sdl_error("creating a renderer for the window");
+    return nullptr;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(impl->renderer, &info) == 0)
+    impl->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  auto device = std::unique_ptr<SdlRenderDevice>(new SdlRenderDevice(std::move(impl), false));
+  int w = 0, h = 0;
+  device->output_size(&w, &h);
+  device->impl_->frame_map = {w / float(kDesignWidth), h / float(kDesignHeight), float(h), true};
+  device->impl_->map = device->impl_->frame_map;
+  return device;
+}
+
+SDL_Window* SdlRenderDevice::window() const {
+  return impl_->window;
+}
+
+void SdlRenderDevice::output_size(int* width, int* height) const {
+  if (headless_) {
+    *width = kDesignWidth;
+    *height = kDesignHeight;
+    return;
+  }
+  if (SDL_GetRendererOutputSize(impl_->renderer, width, height) != 0) *width = *height = 0;
+}
+
+// --- textures ---------------------------------------------------------------------------
+
+std::shared_ptr<Texture> SdlRenderDevice::load_texture(const std::string& path,
+                                                       std::string* error) {
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) {
+    if (error) *error = IMG_GetError();
+    return nullptr;
+  }
+  bool had_alpha = SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) || loaded->format->palette;
+  // One conversion at load time: copies between equal formats are the software renderer's
+  // fast path (PNGs decode as ABGR, which made every copy convert).
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  if (!argb) {
+    if (error) *error = sdl_error("converting the image");
+    return nullptr;
+  }
+  bool opaque = true;
+  if (had_alpha) {
+    for (int y = 0; y < argb->h && opaque; ++y) {
+      const uint32_t* row = reinterpret_cast<const uint32_t*>(
+          static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+      for (int x = 0; x < argb->w; ++x)
+        if ((row[x] >> 24) != 0xFF) {
+          opaque = false;
+          break;
+        }
+    }
+  }
+  auto texture = make_texture(impl_, argb->w, argb->h, argb->pixels, argb->pitch, error);
+  SDL_FreeSurface(argb);
+  if (!texture) return nullptr;
+  texture->set_opaque(opaque);
+  return texture;
+}
+
+std::shared_ptr<Texture> SdlRenderDevice::create_texture_rgba(int width, int height,
+                                                              const uint8_t* rgba) {
+  std::vector<uint8_t> argb(static_cast<size_t>(width) * height * 4);
+  SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4,
+                    SDL_PIXELFORMAT_ARGB8888, argb.data(), width * 4);
+  auto texture = make_texture(impl_, width, height, argb.data(), width * 4, nullptr);
+  if (!texture) return nullptr;
+  bool opaque = true;
+  for (size_t i = 3; i < argb.size() && opaque; i += 4)
+    opaque = rgba[i] == 255;
+  texture->set_opaque(opaque);
+  return texture;
+}
+
+// --- frames and targets -----------------------------------------------------------------
+
+void SdlRenderDevice::begin_frame(Color4B clear) {
+  SDL_SetRenderTarget(impl_->renderer, nullptr);
+  int w = 0, h = 0;
+  output_size(&w, &h);
+  impl_->frame_map = {w / float(kDesignWidth), h / float(kDesignHeight), float(h), true};
+  impl_->map = impl_->frame_map;
+  SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(impl_->renderer, clear.r, clear.g, clear.b, clear.a);
+  SDL_RenderClear(impl_->renderer);
+}
+
+void SdlRenderDevice::end_frame() {
+  if (!pending_capture_.empty()) {
+    capture_error_.clear();
+    capture_ok_ = save_output_png(pending_capture_, &capture_error_);
+    pending_capture_.clear();
+  }
+  if (headless_)
+    SDL_RenderFlush(impl_->renderer);
+  else
+    SDL_RenderPresent(impl_->renderer);
+}
+
+std::unique_ptr<RenderTarget> SdlRenderDevice::create_render_target(int width, int height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  SDL_Texture* target = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_TARGET, width, height);
+  if (!target) return nullptr;
+  auto picture = make_texture(impl_, width, height, nullptr, 0, nullptr);
+  if (!picture) {
+    SDL_DestroyTexture(target);
+    return nullptr;
+  }
+  std::vector<uint8_t> clear(static_cast<size_t>(width) * height * 4, 0);
+  SDL_UpdateTexture(picture->sdl(), nullptr, clear.data(), width * 4);
+  return std::make_unique<SdlRenderTarget>(impl_, target, std::move(picture), width, height);
+}
+
+void SdlRenderDevice::begin_target(RenderTarget& target, Color4B clear) {
+  auto* t = dynamic_cast<SdlRenderTarget*>(&target);
+  if (!t) return;
+  SDL_SetRenderTarget(impl_->renderer, t->target());
+  impl_->in_target = true;
+  // Row 0 of the target holds the bottom of the world.
+  impl_->map = {t->width() / float(kDesignWidth), t->height() / float(kDesignHeight),
+                float(t->height()), false};
+  SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(impl_->renderer, clear.r, clear.g, clear.b, clear.a);
+  SDL_RenderClear(impl_->renderer);
+}
+
+void SdlRenderDevice::end_target(RenderTarget& target) {
+  auto* t = dynamic_cast<SdlRenderTarget*>(&target);
+  if (!t || !impl_->in_target) return;
+  t->capture(impl_->renderer);
+  SDL_SetRenderTarget(impl_->renderer, nullptr);
+  impl_->in_target = false;
+  impl_->map = impl_->frame_map;
+}
+
+bool SdlRenderDevice::read_output(std::vector<uint8_t>* rgba, int* width, int* height,
+                                  std::string* error) {
+  if (impl_->in_target) {
+    if (error) *error = "a render target is being drawn";
+    return false;
+  }
+  output_size(width, height);
+  if (*width <= 0 || *height <= 0) {
+    if (error) *error = "the output has no size";
+    return false;
+  }
+  return read_pixels(impl_->renderer, *width, *height, rgba, error);
+}
+
+bool SdlRenderDevice::save_output_png(const std::string& path, std::string* error) {
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  if (!read_output(&rgba, &w, &h, error)) return false;
+  return write_png_atomically(path, w, h, rgba, error);
+}
+
+// --- drawing ----------------------------------------------------------------------------
+
+namespace {
+
+SDL_FPoint to_point(Vec2 p) {
+  return {p.x, p.y};
+}
+
+// Rounds a span to whole pixels by its edges, so neighbouring sprites meet without gaps and
+// a sprite lands where its position says (SDL would truncate).
+void snap(float a, float b, float* start, float* length) {
+  float lo = std::round(std::min(a, b)), hi = std::round(std::max(a, b));
+  *start = lo;
+  *length = hi - lo;
+}
+
+}  // namespace
+
+void SdlRenderDevice::draw_sprite(const SpriteDraw& s) {
+  const SdlTexture* tex = ours(s.texture);
+  if (!tex || s.color.a == 0 || s.size.width <= 0 || s.size.height <= 0) return;
+  static const Rect view{{0, 0}, {float(kDesignWidth), float(kDesignHeight)}};
+  Rect box = s.transform.apply(Rect{{0, 0}, s.size});
+  if (box.max_x() <= view.min_x() || box.min_x() >= view.max_x() || box.max_y() <= view.min_y() ||
+      box.min_y() >= view.max_y()) {
+    ++culled_;
+    return;
+  }
+
+  SDL_Rect src{0, 0, tex->width(), tex->height()};
+  if (s.source.size.width > 0 && s.source.size.height > 0) {
+    src = {int(std::lround(s.source.origin.x)), int(std::lround(s.source.origin.y)),
+           int(std::lround(s.source.size.width)), int(std::lround(s.source.size.height))};
+  }
+  float w = s.size.width, h = s.size.height;
+  // (s, t): texture column and row fractions over the source (t downwards) to content
+  // points (y up); the sprite's own flips mirror the mapping.
+  Affine local{s.flip_x ? -w : w, 0, 0, s.flip_y ? h : -h, s.flip_x ? w : 0, s.flip_y ? 0 : h};
+  Affine m = impl_->map.affine() * s.transform * local;
+
+  tex->set_mod(s.color);
+  SDL_BlendMode blend = sdl_blend(s.blend);
+  SDL_Renderer* r = impl_->renderer;
+
+  if (m.b == 0 && m.c == 0) {
+    // Axis-aligned, the common case: a plain copy, mirrored if need be.
+    SDL_FRect dst;
+    snap(m.tx, m.tx + m.a, &dst.x, &dst.w);
+    snap(m.ty, m.ty + m.d, &dst.y, &dst.h);
+    if (dst.w <= 0 || dst.h <= 0) return;
+    // An opaque picture drawn at full opacity needs no blending: a plain copy is several
+    // times cheaper in the software renderer.
+    if (blend == SDL_BLENDMODE_BLEND && tex->opaque() && s.color.a == 255)
+      blend = SDL_BLENDMODE_NONE;
+    tex->set_blend(blend);
+    bool scaled = dst.w != src.w || dst.h != src.h;
+    tex->set_scale_mode(scaled ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    int flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d < 0 ? SDL_FLIP_VERTICAL : 0);
+    if (flip == 0)
+      SDL_RenderCopyF(r, tex->sdl(), &src, &dst);
+    else
+      SDL_RenderCopyExF(r, tex->sdl(), &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    return;
+  }
+
+  tex->set_blend(blend);
+  Vec2 es{m.a, m.b}, et{m.c, m.d};
+  float dw = std::hypot(es.x, es.y), dh = std::hypot(et.x, et.y);
+  float dot = es.x * et.x + es.y * et.y;
+  if (std::fabs(dot) <= 1e-4f * dw * dh) {
+    // Rotation (and scale, and a mirror): one rotated copy about the quad's centre.
+    float cross = es.x * et.y - es.y * et.x;
+    double angle = std::atan2(es.y, es.x) * 180.0 / std::numbers::pi;
+    Vec2 c = m.apply(Vec2{0.5f, 0.5f});
+    SDL_FRect dst{c.x - dw / 2, c.y - dh / 2, dw, dh};
+    // Linear filtering makes the software renderer's rotation several times slower.
+    tex->set_scale_mode(impl_->software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_RenderCopyExF(r, tex->sdl(), &src, &dst, angle, nullptr,
+                      cross < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    return;
+  }
+
+  // Shear: two textured triangles.
+  tex->set_scale_mode(SDL_ScaleModeLinear);
+  tex->set_mod({255, 255, 255, 255});
+  float tw = float(tex->width()), th = float(tex->height());
+  SDL_Color col{s.color.r, s.color.g, s.color.b, s.color.a};
+  SDL_Vertex v[4];
+  const float corners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  for (int i = 0; i < 4; ++i) {
+    float cs = corners[i][0], ct = corners[i][1];
+    v[i].position = to_point(m.apply(Vec2{cs, ct}));
+    v[i].color = col;
+    v[i].tex_coord = {(src.x + cs * src.w) / tw, (src.y + ct * src.h) / th};
+  }
+  const int indices[6] = {0, 1, 2, 2, 1, 3};
+  SDL_RenderGeometry(r, tex->sdl(), v, 4, indices, 6);
+}
+
+void SdlRenderDevice::fill_rect(const Affine& transform, Size size, Color4B color) {
+  if (color.a == 0 || size.width <= 0 || size.height <= 0) return;
+  SDL_Renderer* r = impl_->renderer;
+  Affine m = impl_->map.affine() * transform;
+  SDL_SetRenderDrawColor(r, color.r, color.g, color.b, color.a);
+  if (m.b == 0 && m.c == 0) {
+    SDL_FRect dst;
+    snap(m.tx, m.tx + m.a * size.width, &dst.x, &dst.w);
+    snap(m.ty, m.ty + m.d * size.height, &dst.y, &dst.h);
+    SDL_SetRenderDrawBlendMode(r, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderFillRectF(r, &dst);
+    return;
+  }
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  SDL_Color col{color.r, color.g, color.b, color.a};
+  SDL_Vertex v[4];
+  const float corners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  for (int i = 0; i < 4; ++i) {
+    v[i].position =
+        to_point(m.apply(Vec2{corners[i][0] * size.width, corners[i][1] * size.height}));
+    v[i].color = col;
+    v[i].tex_coord = {0, 0};
+  }
+  const int indices[6] = {0, 1, 2, 2, 1, 3};
+  SDL_RenderGeometry(r, nullptr, v, 4, indices, 6);
+}
+
+void SdlRenderDevice::draw_triangles(const Texture* texture, const Vertex* vertices, int count,
+                                     BlendMode blend) {
+  if (!vertices || count < 3) return;
+  count -= count % 3;
+  const SdlTexture* tex = ours(texture);
+  Affine m = impl_->map.affine();
+  auto& out = impl_->vertices;
+  out.resize(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const Vertex& in = vertices[i];
+    out[i].position = to_point(m.apply(in.position));
+    out[i].color = {in.color.r, in.color.g, in.color.b, in.color.a};
+    out[i].tex_coord = {in.uv.x, in.uv.y};
+  }
+  SDL_Texture* sdl_tex = nullptr;
+  if (tex) {
+    tex->set_mod({255, 255, 255, 255});
+    tex->set_blend(sdl_blend(blend));
+    tex->set_scale_mode(SDL_ScaleModeLinear);
+    sdl_tex = tex->sdl();
+  } else {
+    SDL_SetRenderDrawBlendMode(impl_->renderer, sdl_blend(blend));
+  }
+  SDL_RenderGeometry(impl_->renderer, sdl_tex, out.data(), count, nullptr, 0);
+}
+
+// --- PNG files --------------------------------------------------------------------------
+
+bool write_png_atomically(const std::string& path, int width, int height,
+                          const std::vector<uint8_t>& rgba, std::string* error) {
+  if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) {
+    if (error) *error = "no picture to write";
+    return false;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint8_t*>(rgba.data()), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    if (error) *error = sdl_error("wrapping the picture");
+    return false;
+  }
+  std::string temp = path + ".part";
+  int rc = IMG_SavePNG(surface, temp.c_str());
+  SDL_FreeSurface(surface);
+  if (rc != 0) {
+    if (error) *error = std::string("writing ") + temp + ": " + IMG_GetError();
+    std::remove(temp.c_str());
+    return false;
+  }
+  // The bytes reach the disk before the rename makes them the picture.
+  int fd = ::open(temp.c_str(), O_RDONLY);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    if (error) *error = "renaming " + temp + " to " + path;
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+// The render device on SDL_Renderer. Two outputs:
+//  - headless: SDL's software renderer on an off-screen 768 x 1024 ARGB8888 picture; needs
+//    no display, no window and no SDL_Init. It draws only when asked (wants_frames() is
+//    false): the headless runner draws a frame for a shot or a capture, not every frame.
+//  - window: SDL's default renderer on a window (vsync); the 768 x 1024 design space is
+//    stretched over the window on each axis (exact fit).
+//
+// Units: the core hands world points (origin bottom left, y up); the device maps them onto
+// output pixels (origin top left, y down). Render targets hold their picture bottom row first
+// (row 0 is the bottom of the world), so a sprite made from one is upright only when flipped
+// vertically.
+//
+// Ownership: the device owns the SDL renderer (and the window, for the window output). Every
+// texture it hands out keeps the renderer alive, so textures may outlive the device object.
+// This header includes no SDL header; only sdl_*.cpp files do.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/render_device.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+inline constexpr int kDesignWidth = 768;
+inline constexpr int kDesignHeight = 1024;
+
+class SdlRenderDevice : public RenderDevice {
+ public:
+  // The headless device; null (and *error set) if SDL cannot make a software renderer.
+  static std::unique_ptr<SdlRenderDevice> create_headless(std::string* error);
+  // A device drawing into `window` (taken over: the device destroys it last). Tries the
+  // default renderer with vsync, then the software one; null (and *error) if neither works.
+  static std::unique_ptr<SdlRenderDevice> create_for_window(SDL_Window* window, std::string* error);
+  ~SdlRenderDevice() override;
+
+  std::shared_ptr<Texture> load_texture(const std::string& path, std::string* error) override;
+  // A texture from straight-alpha RGBA bytes (4 per pixel, rows top first).
+  std::shared_ptr<Texture> create_texture_rgba(int width, int height, const uint8_t* rgba);
+
+  void begin_frame(Color4B clear) override;
+  void end_frame() override;
+  std::unique_ptr<RenderTarget> create_render_target(int width, int height) override;
+  void begin_target(RenderTarget& target, Color4B clear) override;
+  void end_target(RenderTarget& target) override;
+
+  void draw_sprite(const SpriteDraw& sprite) override;
+  void fill_rect(const Affine& transform, Size size, Color4B color) override;
+  void draw_triangles(const Texture* texture, const Vertex* vertices, int count,
+                      BlendMode blend) override;
+  bool wants_frames() const override { return !headless_; }
+
+  bool headless() const { return headless_; }
+  // Output size in pixels (the window's drawable size, or 768 x 1024 headless).
+  void output_size(int* width, int* height) const;
+  // The output as it is now (the latest frame drawn), straight-alpha RGBA, rows top first.
+  // For a window this must be called between the drawing and end_frame(), which presents.
+  bool read_output(std::vector<uint8_t>* rgba, int* width, int* height, std::string* error);
+  // read_output, written as a PNG through a temporary file and a rename.
+  bool save_output_png(const std::string& path, std::string* error);
+  // The next end_frame() writes the frame as a PNG before presenting it (a window's frame is
+  // gone once presented). capture_status() tells how the last one went.
+  void capture_next_frame(std::string path) { pending_capture_ = std::move(path); }
+  bool capture_status(std::string* error) const {
+    if (error) *error = capture_error_;
+    return capture_ok_;
+  }
+  // Sprites skipped because their box lay wholly outside the view (for tests and benches).
+  int culled_count() const { return culled_; }
+  SDL_Window* window() const;
+
+  struct Impl;
+
+ private:
+  explicit SdlRenderDevice(std::shared_ptr<Impl> impl, bool headless);
+  std::shared_ptr<Impl> impl_;
+  bool headless_;
+  int culled_ = 0;
+  std::string pending_capture_;
+  bool capture_ok_ = false;
+  std::string capture_error_ = "no capture was asked for";
+};
+
+// Writes straight-alpha RGBA pixels (rows top first) as a PNG: a temporary file beside
+// `path`, then a rename, so a crash never leaves a half-written picture.
+bool write_png_atomically(const std::string& path, int width, int height,
+                          const std::vector<uint8_t>& rgba, std::string* error);
+
+}  // namespace engine

@@ -1,0 +1,151 @@
+// Render targets: a tree drawn into an off-screen picture, stored bottom row first (shown
+// upright by a vertically flipped sprite), saved as an upright RGBA PNG by temp + rename.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/render/render_world.h"
+
+namespace engine::testing {
+namespace {
+
+class RenderTargetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Top half red, bottom half blue: upside down is easy to see.
+    w.write_image("halves.png", 768, 1024, [](int, int y) { return y < 512 ? kRed : kBlue; });
+    scene = w.run_scene();
+    picture = scene->add_child(Sprite::create(*w.director, "halves.png"));
+    picture->set_position(384, 512);
+  }
+  std::unique_ptr<RenderTarget> capture(Node& root, Color4B clear = {0, 0, 0, 0}) {
+    auto target = w.device->create_render_target(768, 1024);
+    EXPECT_NE(target, nullptr);
+    w.director->render_to_target(*target, root, clear);
+    return target;
+  }
+  // Shows the target's picture full screen on its own (the rest hidden).
+  Sprite* show(RenderTarget& target, bool flipped) {
+    picture->set_visible(false);
+    auto s = Sprite::create_with_texture(*w.director, target.texture());
+    s->set_position(384, 512);
+    s->set_flipped_y(flipped);
+    return scene->add_child(std::move(s));
+  }
+  Rgba read_png_pixel(SDL_Surface* png, int x, int y) {
+    Uint32 v = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(png->pixels) + y * png->pitch)[x];
+    Rgba c;
+    SDL_GetRGBA(v, png->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+  }
+
+  RenderWorld w;
+  Scene* scene = nullptr;
+  Sprite* picture = nullptr;
+};
+
+TEST_F(RenderTargetTest, FlippedSpriteShowsTheCaptureUprightAndUnflippedUpsideDown) {
+  auto target = capture(*scene);
+  Sprite* shown = show(*target, /*flipped=*/true);
+  w.draw();
+  EXPECT_EQ(w.at_world(384, 900), kRed);
+  EXPECT_EQ(w.at_world(384, 100), kBlue);
+
+  shown->set_flipped_y(false);
+  w.draw();
+  EXPECT_EQ(w.at_world(384, 900), kBlue);
+  EXPECT_EQ(w.at_world(384, 100), kRed);
+}
+
+TEST_F(RenderTargetTest, CaptureTakesTheTreeAsDrawnAndLeavesTheFrameAlone) {
+  auto marker = Sprite::create(*w.director, "halves.png");
+  marker->set_scale(0.1f);
+  marker->set_position(100, 900);
+  marker->set_rotation(180);  // blue on top now
+  scene->add_child(std::move(marker));
+  auto target = capture(*scene);
+  // The frame after a capture is drawn as before.
+  w.draw();
+  EXPECT_EQ(w.at_world(384, 900), kRed);
+  show(*target, true);
+  w.draw();
+  EXPECT_EQ(w.at_world(100, 900 + 20), kBlue);
+  EXPECT_EQ(w.at_world(100, 900 - 20), kRed);
+  EXPECT_EQ(w.at_world(384, 900), kRed);
+}
+
+TEST_F(RenderTargetTest, SavedPngIsUprightRgbaAndReadsBackEqual) {
+  // A half-transparent corner, so the file must carry straight alpha.
+  auto glass = ColorLayer::create(*w.director, {255, 255, 255, 128});
+  glass->set_content_size({100, 100});
+  glass->set_position(0, 924);
+  picture->set_visible(false);
+  scene->add_child(std::move(glass));
+  auto bottom = Sprite::create(*w.director, "halves.png");
+  bottom->set_scale(1, 0.5f);
+  bottom->set_position(384, 256);  // the lower half of the screen, red over blue
+  scene->add_child(std::move(bottom));
+  auto target = capture(*scene);
+
+  std::string path = w.dir + "/Image_Save.png";
+  std::ofstream(path) << "an older picture";
+  ASSERT_TRUE(target->save_png(path));
+  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+
+  SDL_Surface* png = IMG_Load(path.c_str());
+  ASSERT_NE(png, nullptr) << IMG_GetError();
+  EXPECT_EQ(png->w, 768);
+  EXPECT_EQ(png->h, 1024);
+  EXPECT_TRUE(SDL_ISPIXELFORMAT_ALPHA(png->format->format));
+  // Rows of the file are top first: the glass is in the top-left corner.
+  EXPECT_TRUE(near(read_png_pixel(png, 50, 50), {255, 255, 255, 128}, 2))
+      << read_png_pixel(png, 50, 50);
+  EXPECT_EQ(read_png_pixel(png, 384, 300), (Rgba{0, 0, 0, 0}));  // nothing drawn there
+  EXPECT_EQ(read_png_pixel(png, 384, 600), kRed);
+  EXPECT_EQ(read_png_pixel(png, 384, 1000), kBlue);
+  SDL_FreeSurface(png);
+}
+
+TEST_F(RenderTargetTest, HalfTransparentCaptureCompositesWithoutDarkening) {
+  picture->set_visible(false);
+  auto glass = ColorLayer::create(*w.director, {255, 255, 255, 128});
+  Node* g = scene->add_child(std::move(glass));
+  auto target = capture(*scene);
+  g->set_visible(false);
+  scene->add_child(ColorLayer::create(*w.director, {0, 0, 0, 255}), -1);
+  show(*target, true);
+  w.draw();
+  // Half white over black is mid grey; a target left premultiplied would give a quarter.
+  EXPECT_TRUE(near(w.at_world(384, 512), {128, 128, 128, 255}, 3)) << w.at_world(384, 512);
+}
+
+TEST_F(RenderTargetTest, SaveIntoAMissingFolderFailsAndLeavesNoPart) {
+  auto target = capture(*scene);
+  std::string path = w.dir + "/no/such/folder/Image_Save.png";
+  EXPECT_FALSE(target->save_png(path));
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+}
+
+TEST_F(RenderTargetTest, HeadlessFrameSavesAsAnUprightPng) {
+  w.draw();
+  std::string path = w.dir + "/shot.png";
+  std::string error;
+  ASSERT_TRUE(save_frame_png(*w.device, path, &error)) << error;
+  SDL_Surface* png = IMG_Load(path.c_str());
+  ASSERT_NE(png, nullptr);
+  EXPECT_EQ(png->w, 768);
+  EXPECT_EQ(png->h, 1024);
+  EXPECT_EQ(read_png_pixel(png, 384, 100), kRed);
+  EXPECT_EQ(read_png_pixel(png, 384, 900), kBlue);
+  SDL_FreeSurface(png);
+
+  NullRenderDevice null_device;
+  EXPECT_FALSE(save_frame_png(null_device, path, &error));
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace engine::testing

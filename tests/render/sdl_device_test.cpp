@@ -1,0 +1,171 @@
+// The headless SDL device draws what the core hands it where the node contract says:
+// position, anchor, scale, clockwise rotation, flips and opacity, on a y-up world.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/render/render_world.h"
+
+namespace engine::testing {
+namespace {
+
+class SdlDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w.write_image("quad.png", 100, 60, [](int x, int y) { return quadrant(x, y, 100, 60); });
+    scene = w.run_scene();
+  }
+  Sprite* add(const std::string& file, float x, float y) {
+    auto s = Sprite::create(*w.director, file);
+    s->set_position(x, y);
+    return scene->add_child(std::move(s));
+  }
+  RenderWorld w;
+  Scene* scene = nullptr;
+};
+
+struct Orientation {
+  const char* name;
+  float rotation;
+  float scale_x, scale_y;
+  bool flip_x, flip_y;
+  Rgba top_left, top_right, bottom_left, bottom_right;  // as seen on screen
+};
+
+class OrientationTest : public SdlDeviceTest, public ::testing::WithParamInterface<Orientation> {};
+
+TEST_P(OrientationTest, QuadrantsLandWhereTheTransformSays) {
+  const Orientation& o = GetParam();
+  Sprite* s = add("quad.png", 384, 512);
+  s->set_rotation(o.rotation);
+  s->set_scale(o.scale_x, o.scale_y);
+  s->set_flipped_x(o.flip_x);
+  s->set_flipped_y(o.flip_y);
+  w.draw();
+  EXPECT_EQ(w.at_world(384 - 20, 512 + 20), o.top_left);
+  EXPECT_EQ(w.at_world(384 + 20, 512 + 20), o.top_right);
+  EXPECT_EQ(w.at_world(384 - 20, 512 - 20), o.bottom_left);
+  EXPECT_EQ(w.at_world(384 + 20, 512 - 20), o.bottom_right);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sprites, OrientationTest,
+    ::testing::Values(
+        Orientation{"upright", 0, 1, 1, false, false, kRed, kGreen, kBlue, kWhite},
+        Orientation{"flip_x", 0, 1, 1, true, false, kGreen, kRed, kWhite, kBlue},
+        Orientation{"flip_y", 0, 1, 1, false, true, kBlue, kWhite, kRed, kGreen},
+        Orientation{"negative_scale_x", 0, -1, 1, false, false, kGreen, kRed, kWhite, kBlue},
+        Orientation{"scaled_up", 0, 2, 3, false, false, kRed, kGreen, kBlue, kWhite},
+        // Clockwise: the picture's top goes to the right.
+        Orientation{"quarter_turn", 90, 1, 1, false, false, kBlue, kRed, kWhite, kGreen},
+        Orientation{"half_turn", 180, 1, 1, false, false, kWhite, kBlue, kGreen, kRed},
+        Orientation{"quarter_turn_flipped", 90, 1, 1, true, false, kWhite, kGreen, kBlue, kRed},
+        Orientation{"quarter_turn_back", -90, 1, 1, false, false, kGreen, kWhite, kRed, kBlue}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SdlDeviceTest, RotatedHalfFadedSpriteIsDimmedInsideItsTurnedOutline) {
+  w.write_image("bar.png", 200, 20, [](int, int) { return kWhite; });
+  Sprite* s = add("bar.png", 384, 512);
+  s->set_rotation(30);
+  s->set_opacity(128);
+  w.draw();
+  // 80 points along the bar, turned 30 degrees clockwise from +x (downwards in a y-up world).
+  Rgba on_bar = w.at_world(384 + 80 * 0.866f, 512 - 80 * 0.5f);
+  EXPECT_TRUE(near(on_bar, {128, 128, 128, 255}, 4)) << on_bar;
+  // Where the bar would lie unturned, and mirrored above: background.
+  EXPECT_EQ(w.at_world(384 + 80, 512), kBlack);
+  EXPECT_EQ(w.at_world(384 + 80 * 0.866f, 512 + 80 * 0.5f), kBlack);
+}
+
+TEST_F(SdlDeviceTest, AnchorAndEdgesPlaceTheSpriteOnWholePixels) {
+  Sprite* s = add("quad.png", 100, 200);
+  s->set_anchor_point({0, 0});
+  w.draw();
+  // The content covers x 100..199, y 200..259 (world); the pixels just outside stay black.
+  EXPECT_EQ(w.at_world(100, 259), kRed);
+  EXPECT_EQ(w.at_world(199, 200), kWhite);
+  EXPECT_EQ(w.at_world(99, 230), kBlack);
+  EXPECT_EQ(w.at_world(200, 230), kBlack);
+  EXPECT_EQ(w.at_world(150, 260), kBlack);
+  EXPECT_EQ(w.at_world(150, 199), kBlack);
+}
+
+TEST_F(SdlDeviceTest, ParentTransformsCompose) {
+  auto parent = Node::create(*w.director);
+  parent->set_position(200, 300);
+  parent->set_rotation(90);
+  Node* p = scene->add_child(std::move(parent));
+  auto child = Sprite::create(*w.director, "quad.png");
+  child->set_position(0, 100);  // above the parent's origin, which the turn takes to the right
+  p->add_child(std::move(child));
+  w.draw();
+  EXPECT_EQ(w.at_world(300 + 20, 300 + 20), kRed);  // top left of the picture: now top right
+  EXPECT_EQ(w.at_world(200, 400), kBlack);
+}
+
+TEST_F(SdlDeviceTest, SpritesWhollyOffScreenAreSkippedAndEdgeSpritesDrawTheirPart) {
+  for (int i = 0; i < 10; ++i)
+    add("quad.png", 1500, 100 + i * 50);  // parked
+  add("quad.png", 384, -2000);
+  add("quad.png", 768 + 50, 500);  // its left edge touches the view's right edge
+  add("quad.png", 760, 800);       // straddles the right edge
+  w.draw();
+  EXPECT_EQ(w.device->culled_count(), 12);
+  EXPECT_EQ(w.at_world(740, 800 + 20), kRed);
+}
+
+TEST_F(SdlDeviceTest, ColourLayersFillTheirRectangleWithTheirOpacity) {
+  scene->add_child(ColorLayer::create(*w.director, {0, 0, 200, 255}));
+  auto half = ColorLayer::create(*w.director, {255, 255, 255, 128});
+  half->set_content_size({100, 100});
+  half->set_position(50, 50);
+  scene->add_child(std::move(half));
+  w.draw();
+  EXPECT_EQ(w.at_world(10, 10), (Rgba{0, 0, 200, 255}));
+  EXPECT_TRUE(near(w.at_world(100, 100), {128, 128, 228, 255})) << w.at_world(100, 100);
+}
+
+TEST_F(SdlDeviceTest, ImagesLoadWithTheirSizeOrFailWithAReason) {
+  std::string error;
+  auto t = w.device->load_texture(w.dir + "/quad.png", &error);
+  ASSERT_NE(t, nullptr) << error;
+  EXPECT_EQ(t->size(), (Size{100, 60}));
+
+  EXPECT_EQ(w.device->load_texture(w.dir + "/absent.png", &error), nullptr);
+  EXPECT_FALSE(error.empty());
+
+  std::ofstream(w.dir + "/broken.png") << "this is not a picture";
+  error.clear();
+  EXPECT_EQ(w.device->load_texture(w.dir + "/broken.png", &error), nullptr);
+  EXPECT_FALSE(error.empty());
+}
+
+TEST_F(SdlDeviceTest, TheTextureCacheDecodesEachFileOncePerRun) {
+  TextureCache& cache = w.director->textures();
+  auto a = cache.get("quad.png");
+  auto b = cache.get("quad.png");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(cache.decode_count(), 1);
+
+  // Sprites and texture replacement go through the same cache.
+  Sprite* s = add("quad.png", 100, 100);
+  s->set_texture("quad.png");
+  EXPECT_EQ(cache.decode_count(), 1);
+
+  EXPECT_EQ(cache.get("absent.png"), nullptr);
+  EXPECT_EQ(cache.get("absent.png"), nullptr);
+  EXPECT_EQ(cache.decode_count(), 2);
+  EXPECT_EQ(w.lines.count_containing("absent.png"), 1);
+}
+
+TEST_F(SdlDeviceTest, HeadlessDeviceDrawsOnlyWhenAsked) {
+  EXPECT_FALSE(w.device->wants_frames());
+  int width = 0, height = 0;
+  w.device->output_size(&width, &height);
+  EXPECT_EQ(width, 768);
+  EXPECT_EQ(height, 1024);
+}
+
+}  // namespace
+}  // namespace engine::testing
