@@ -1,16 +1,12 @@
 #include "screens/hub/level_screen.h"
 
+#include "engine/particles/particle_system.h"
 #include "host/AdmobHelper.h"
 #include "screens/front/HelloWorld.h"
 #include "screens/hub/activity_placeholder.h"
 #include "screens/hub/hand_over.h"
 #include "screens/screen_common.h"
 #include "state/shared_state.h"
-
-#if __has_include("engine/particles/particle_system.h")
-#include "engine/particles/particle_system.h"
-#define SALON_HAS_PARTICLES 1
-#endif
 
 std::unique_ptr<level_screen> level_screen::create(engine::Director& director) {
   auto layer = std::make_unique<level_screen>(director);
@@ -126,15 +122,11 @@ void level_screen::particle(float) {
     default:
       return;  // no tile tapped: nothing to burst
   }
-#ifdef SALON_HAS_PARTICLES
   if (auto p = engine::ParticleSystem::create(director(), file)) {
     p->set_position(384 * x_scale, 512 * y_scale);
     p->set_scale(x_scale, y_scale);
     tap_effect = add_child(std::move(p), 5);
   }
-#else
-  (void)file;
-#endif
 }
 
 namespace {

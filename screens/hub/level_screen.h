@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/engine.h"
+#include "engine/particles/particle_system.h"
 
 class level_screen : public engine::Layer {
  public:
@@ -37,7 +38,7 @@ class level_screen : public engine::Layer {
   engine::Sprite* video_button = nullptr;
   engine::Sprite* home_button = nullptr;
   int effect_kind = 0;
-  engine::Node* tap_effect = nullptr;  // the burst last made by particle
+  engine::ParticleSystem* tap_effect = nullptr;  // the burst last made by particle
 
  private:
   using Timer = void (level_screen::*)(float);

@@ -63,6 +63,35 @@ TEST(Hub, TileTapSoundsBurstsAndOpensItsActivityAfterOneSecond) {
   }
 }
 
+TEST(Hub, BurstFollowsTheLastTappedTileKind) {
+  struct BurstCase {
+    engine::Sprite* level_screen::*tile;
+    int kind;
+  };
+  for (BurstCase c :
+       {BurstCase{&level_screen::face_spa_tile, 1}, BurstCase{&level_screen::makeup_tile, 2},
+        BurstCase{&level_screen::photo_view_tile, 4}}) {
+    SCOPED_TRACE(c.kind);
+    HubWorld w;
+    w.tap(w.hub->*c.tile);
+    EXPECT_EQ(w.hub->tap_effect, nullptr);
+    w.seconds(0.12);
+    ASSERT_NE(w.hub->tap_effect, nullptr);
+    EXPECT_EQ(w.hub->tap_effect->position(), (engine::Vec2{384, 512}));
+    EXPECT_EQ(w.hub->tap_effect->z_order(), 5);
+  }
+  // Two tiles within 0.1 s: one burst, of the kind of the later tap.
+  HubWorld w;
+  w.tap(w.hub->makeup_tile);
+  w.tap(w.hub->face_spa_tile);
+  w.seconds(0.12);
+  EXPECT_EQ(w.hub->effect_kind, 1);
+  int bursts = 0;
+  for (const auto& child : w.hub->children())
+    if (child->z_order() == 5) ++bursts;
+  EXPECT_EQ(bursts, 1);
+}
+
 TEST(Hub, VideoButtonLocksTheTilesForPointEightSeconds) {
   HubWorld w;
   w.tap(720.43f, 968.25f);

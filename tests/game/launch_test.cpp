@@ -5,6 +5,7 @@
 #include "app/start_hook.h"
 #include "game_world.h"
 #include "screens/front/Loading_Screen.h"
+#include "state/state_json.h"
 
 namespace salon::testing {
 namespace {
@@ -129,6 +130,31 @@ TEST(SharedState, ResetRestoresEveryLaunchValue) {
   EXPECT_EQ(LanguageID, 0);
   EXPECT_EQ(set_language, nullptr);
   EXPECT_EQ(Setting_Playarea1, nullptr);
+}
+
+TEST(SharedState, JsonNamesEveryGlobalWithItsValue) {
+  reset_shared_state();
+  std::string launch = shared_state_json();
+  for (const char* part :
+       {"\"pass_blush_count\":10", "\"pass_neckles_count\":10", "\"pass_braclate_count\":10",
+        "\"change_neckless\":0", "\"braclate_count\":0", "\"makeup_set\":1", "\"dress_set\":1",
+        "\"is_music_on\":true", "\"FullScreen_ad\":0", "\"LanguageID\":0", "\"set_language\":null",
+        "\"temp\":null", "\"Setting_Playarea\":null", "\"Setting_Playareahair\":null",
+        "\"Setting_Playareanail\":null", "\"Setting_Playarea1\":null"}) {
+    EXPECT_NE(launch.find(part), std::string::npos) << part << " in " << launch;
+  }
+  EXPECT_EQ(launch.front(), '{');
+  EXPECT_EQ(launch.back(), '}');
+
+  GameWorld w;
+  lence_count = 4;
+  is_music_on = false;
+  set_language = &w.store;
+  std::string later = shared_state_json();
+  EXPECT_NE(later.find("\"lence_count\":4"), std::string::npos);
+  EXPECT_NE(later.find("\"is_music_on\":false"), std::string::npos);
+  EXPECT_NE(later.find("\"set_language\":true"), std::string::npos);
+  EXPECT_EQ(later.find("\"change_lence\":4"), std::string::npos);
 }
 
 }  // namespace
