@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds and tests everything, as CI does: installs what is missing (setup.sh), then
+# configures, builds and tests the release preset, then the AddressSanitizer +
+# UndefinedBehaviorSanitizer preset with every sanitizer error fatal. Exits non-zero on the
+# first failure. SALON_JOBS sets the build parallelism (default 2).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+jobs="${SALON_JOBS:-2}"
+# No sound card in CI: SDL_mixer opens its dummy driver.
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+
+# Tests that need a display get a virtual one when Xvfb is there.
+run_ctest() {
+  if command -v xvfb-run >/dev/null 2>&1; then
+    xvfb-run -a ctest "$@"
+  else
+    ctest "$@"
+  fi
+}
+
+for preset in release asan; do
+  echo "== ${preset}: configure"
+  cmake --preset "${preset}"
+  echo "== ${preset}: build"
+  cmake --build --preset "${preset}" -j"${jobs}"
+  echo "== ${preset}: test"
+  if [ "${preset}" = asan ]; then
+    ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1" \
+      UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+      run_ctest --preset "${preset}"
+  else
+    run_ctest --preset "${preset}"
+  fi
+done
+echo "== all tests passed"
