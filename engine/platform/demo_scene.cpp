@@ -28,6 +28,11 @@ class DemoLayer : public ColorLayer {
 
   void on_key_released(int key_code) override {
     Director& d = director();
+    if (key_code == kDemoQuitKey) {
+      d.log().print("demo: quit");
+      d.request_quit();
+      return;
+    }
     if (key_code != kKeyBack) {
       d.log().print("demo: key %d", key_code);
       return;

@@ -13,6 +13,7 @@
 //   button tap:   "demo: button", the effect "click.mp3", and input off for 0.25 s
 //   0.5 s after a scene starts: "demo: timer"
 //   back key:     "You pressed back button", then a new demo scene replaces the running one
+//   key 900:      "demo: quit", and the demo asks the program to quit
 //   other keys:   "demo: key CODE"
 //   lifecycle:    "demo: background" / "demo: foreground" (the frame loop stops / restarts)
 #pragma once
@@ -26,5 +27,7 @@ void demo_main(Director& director);
 
 // The position of the demo's button, for tests.
 inline constexpr Vec2 kDemoButton{384, 400};
+// The key that makes the demo ask to quit.
+inline constexpr int kDemoQuitKey = 900;
 
 }  // namespace engine

@@ -46,9 +46,15 @@ class Player {
 
   // Plays every command; stops early when the game asks to quit.
   void play(const std::vector<ScriptCommand>& commands) {
-    for (const auto& c : commands) {
-      if (d_.quit_requested()) return;
-      run(c);
+    for (size_t i = 0; i < commands.size(); ++i) {
+      if (d_.quit_requested()) {
+        if (!options_.quiet)
+          std::fprintf(stderr,
+                       "salon: the game asked to quit before line %d; %zu commands not played\n",
+                       commands[i].line, commands.size() - i);
+        return;
+      }
+      run(commands[i]);
     }
   }
 

@@ -168,6 +168,16 @@ TEST_F(RunnerTest, ShotWritesAPictureIntoTheShotsFolder) {
   EXPECT_EQ(h, 1024);
 }
 
+TEST_F(RunnerTest, RunEndsWhenTheGameAsksToQuit) {
+  RunResult r = play_demo("wait 0.1\nkey 900\nwait 1\nstate\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.trace.first(R"({"frame":6,"kind":"log","text":"demo: quit"})"), nullptr)
+      << r.trace.dump();
+  EXPECT_EQ(r.trace.first(R"({"kind":"state"})"), nullptr) << "nothing after the quit is played";
+  EXPECT_EQ(r.trace.first(R"({"kind":"log","text":"demo: timer"})"), nullptr);
+  EXPECT_NE(r.err.find("asked to quit before line 3"), std::string::npos) << r.err;
+}
+
 TEST_F(RunnerTest, QuietKeepsLogLinesInTheTraceOnly) {
   RunResult r = play_demo("wait 0.6\n", {"--quiet"});
   ASSERT_EQ(r.exit_code, 0) << r.err;

@@ -1,6 +1,9 @@
 // The salon program's flags: what each sets, and the clear refusal of bad ones.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+
 #include "engine/platform/options.h"
 
 using engine::LaunchOptions;
@@ -109,6 +112,66 @@ TEST(OptionsTest, RejectsBadFlagsClearly) {
     EXPECT_NE(error.find(c.says), std::string::npos) << "wanted: " << c.says << "\ngot: " << error;
     EXPECT_EQ(o.script, "untouched") << "options are left alone on error";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Sets or clears environment variables for one test and puts them back afterwards.
+class EnvGuard {
+ public:
+  void set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~EnvGuard() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second)
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      else
+        unsetenv(it->first.c_str());
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(OptionsTest, WritableDirectoryFollowsXdg) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    const char* flag;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"/xdg", "/home/p", "", "/xdg/pearlbox_salon"},
+      {nullptr, "/home/p", "", "/home/p/.local/share/pearlbox_salon"},
+      {"", "/home/p", "", "/home/p/.local/share/pearlbox_salon"},
+      {"relative/dir", "/home/p", "", "/home/p/.local/share/pearlbox_salon"},
+      {"/xdg", "/home/p", "/given", "/given"},
+  };
+  for (const auto& c : cases) {
+    EnvGuard env;
+    env.set("XDG_DATA_HOME", c.xdg);
+    env.set("HOME", c.home);
+    LaunchOptions o;
+    o.data_dir = c.flag;
+    EXPECT_EQ(engine::resolve_data_dir(o), c.want) << (c.xdg ? c.xdg : "(unset)");
+  }
+}
+
+TEST(OptionsTest, AssetsDefaultToTheProgramsFolder) {
+  LaunchOptions o;
+  EXPECT_EQ(engine::resolve_assets_dir(o), engine::program_dir() + "/assets");
+  EXPECT_NE(engine::program_dir(), ".");
+  o.assets = "/art";
+  EXPECT_EQ(engine::resolve_assets_dir(o), "/art");
 }
 
 }  // namespace
