@@ -52,16 +52,32 @@ class MoveTo : public IntervalAction {
     return std::make_unique<MoveTo>(duration(), to_);
   }
 
- protected:
+ private:
   Vec2 from_, to_;
 };
 
-class MoveBy : public MoveTo {
+// Move-by adds up with whatever else moves the node meanwhile (another move-by, a move-to,
+// the game setting the position): it goes on from where the node is, so two overlapping
+// moves of +120 and -120 bring the node back where it was.
+class MoveBy : public IntervalAction {
  public:
-  MoveBy(double d, Vec2 delta) : MoveTo(d, {}), delta_(delta) {}
+  MoveBy(double d, Vec2 delta) : IntervalAction(d), delta_(delta) {}
   void start(Node& n) override {
-    MoveTo::start(n);
-    to_ = from_ + delta_;
+    IntervalAction::start(n);
+    from_x_ = n.position().x;
+    from_y_ = n.position().y;
+    last_ = n.position();
+  }
+  void update(float t) override {
+    Vec2 now = target_->position();
+    if (now != last_) {
+      from_x_ += static_cast<double>(now.x) - last_.x;
+      from_y_ += static_cast<double>(now.y) - last_.y;
+    }
+    double f = t == 1.0f ? 1.0 : t;
+    last_ = {static_cast<float>(from_x_ + delta_.x * f),
+             static_cast<float>(from_y_ + delta_.y * f)};
+    target_->set_position(last_);
   }
   std::unique_ptr<Action> clone() const override {
     return std::make_unique<MoveBy>(duration(), delta_);
@@ -69,6 +85,8 @@ class MoveBy : public MoveTo {
 
  private:
   Vec2 delta_;
+  double from_x_ = 0, from_y_ = 0;
+  Vec2 last_;
 };
 
 class ScaleTo : public IntervalAction {

@@ -164,3 +164,29 @@ TEST_F(ActionWorld, StopAllActionsFreezesWhereItIs) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(ActionWorld, OverlappingMoveBysAddUpAndReturnHome) {
+  // A panel closed again while its spread still runs: the two moves add up.
+  sprite->set_position(60, 960);
+  sprite->run_action(ease_back_out(move_by(1.3, {480, 0})));
+  w.seconds(1.05);
+  sprite->run_action(ease_back_out(move_by(1.3, {-480, 0})));
+  w.seconds(1.5);
+  EXPECT_NEAR(sprite->position().x, 60, 1e-3);
+  EXPECT_EQ(sprite->position().y, 960);
+}
+
+TEST_F(ActionWorld, MoveByGoesOnFromWhereTheGameMovedTheNode) {
+  sprite->set_position(0, 0);
+  sprite->run_action(move_by(1.0, {100, 0}));
+  w.seconds(0.5);
+  sprite->set_position(sprite->position().x, 300);
+  w.seconds(0.5);
+  EXPECT_EQ(sprite->position(), (Vec2{100, 300}));
+}
+
+}  // namespace
+}  // namespace engine
