@@ -184,7 +184,8 @@ int play(Director& director, SdlRenderDevice& device, Log& log) {
     Uint64 now = SDL_GetPerformanceCounter();
     double dt = std::min(double(now - last) / freq, kMaxFrameSeconds);
     last = now;
-    if (!quitting) director.step(dt);
+    // Minimised, no frame runs and no time passes for the game, whatever it does itself.
+    if (!quitting && !input.in_background()) director.step(dt);
     quitting = director.quit_requested();
 
     if (input.in_background() && !quitting) {
