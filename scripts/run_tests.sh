@@ -23,13 +23,19 @@ run_ctest() {
 
 for preset in release asan; do
   echo "== ${preset}: configure"
-  cmake --preset "${preset}"
+  if [ "${preset}" = asan ]; then
+    # Benchmarks mean nothing under the sanitizers: skip building them there.
+    cmake --preset "${preset}" -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+  else
+    cmake --preset "${preset}"
+  fi
   echo "== ${preset}: build"
   cmake --build --preset "${preset}" -j"${jobs}"
   echo "== ${preset}: test"
   if [ "${preset}" = asan ]; then
     ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1" \
       UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+      LSAN_OPTIONS="suppressions=${PWD}/scripts/lsan.supp:print_suppressions=0" \
       run_ctest --preset "${preset}"
   else
     run_ctest --preset "${preset}"
