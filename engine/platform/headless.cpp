@@ -204,15 +204,7 @@ int run_headless(const LaunchOptions& options, StartHook hook, StateDump state_d
   TraceWriter trace(options.trace.empty() ? nullptr : &trace_file);
 
   std::string data_dir = resolve_data_dir(options);
-  {
-    std::error_code ec;
-    std::filesystem::create_directories(data_dir, ec);
-    if (ec || !std::filesystem::is_directory(data_dir)) {
-      std::fprintf(stderr, "salon: cannot make the writable directory %s: %s\n", data_dir.c_str(),
-                   ec ? ec.message().c_str() : "not a directory");
-      return 1;
-    }
-  }
+  if (!make_writable_dir(data_dir)) return 1;
   std::string assets_dir = resolve_assets_dir(options);
 
   // The services outlive the director, which is declared after them.

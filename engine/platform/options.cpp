@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -168,6 +169,17 @@ std::string resolve_data_dir(const LaunchOptions& options) {
   }
   if (base.empty()) base = ".";
   return base + "/.local/share/pearlbox_salon";
+}
+
+bool make_writable_dir(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec || !std::filesystem::is_directory(dir)) {
+    std::fprintf(stderr, "salon: cannot make the writable directory %s: %s\n", dir.c_str(),
+                 ec ? ec.message().c_str() : "not a directory");
+    return false;
+  }
+  return true;
 }
 
 std::string resolve_assets_dir(const LaunchOptions& options) {

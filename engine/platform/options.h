@@ -27,6 +27,9 @@ std::string resolve_data_dir(const LaunchOptions& options);
 // The assets folder: --assets, else assets/ beside the running program (whatever the
 // working directory is).
 std::string resolve_assets_dir(const LaunchOptions& options);
+// Makes the writable directory (and its parents) if missing. On failure returns false and
+// prints why, naming the folder, on standard error.
+bool make_writable_dir(const std::string& dir);
 // The folder that holds the running program ("." if it cannot be told).
 std::string program_dir();
 

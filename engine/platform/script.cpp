@@ -44,14 +44,14 @@ bool parse_int(const std::string& text, int* out) {
   return true;
 }
 
-struct Spec {
+struct CommandForm {
   const char* name;
   ScriptOp op;
   const char* args;  // how the arguments are shown in messages ("" for none)
   int count;
 };
 
-const Spec kSpecs[] = {
+const CommandForm kCommandForms[] = {
     {"wait", ScriptOp::Wait, "S", 1},
     {"down", ScriptOp::Down, "X Y", 2},
     {"move", ScriptOp::Move, "X Y", 2},
@@ -74,31 +74,31 @@ std::string format_number(double v) {
 
 // Parses one line's words into *c; returns "" or what is wrong.
 std::string parse_words(const std::vector<std::string>& w, ScriptCommand* c) {
-  const Spec* spec = nullptr;
-  for (const auto& s : kSpecs)
-    if (w[0] == s.name) spec = &s;
-  if (!spec) {
+  const CommandForm* form = nullptr;
+  for (const auto& s : kCommandForms)
+    if (w[0] == s.name) form = &s;
+  if (!form) {
     return "unknown command \"" + w[0] +
            "\" (commands: wait, down, move, up, tap, drag, back, key, background, foreground, "
            "state, shot)";
   }
   int given = static_cast<int>(w.size()) - 1;
-  if (given != spec->count) {
-    std::string usage = std::string(spec->name) + (spec->count ? " " : "") + spec->args;
-    return std::string(spec->name) + " takes " +
-           (spec->count == 0
+  if (given != form->count) {
+    std::string usage = std::string(form->name) + (form->count ? " " : "") + form->args;
+    return std::string(form->name) + " takes " +
+           (form->count == 0
                 ? std::string("no arguments")
-                : std::to_string(spec->count) + " argument" + (spec->count > 1 ? "s" : "")) +
+                : std::to_string(form->count) + " argument" + (form->count > 1 ? "s" : "")) +
            ", got " + std::to_string(given) + " (usage: " + usage + ")";
   }
-  c->op = spec->op;
+  c->op = form->op;
   auto number = [&](int i, const char* what, double* out) -> std::string {
     if (!parse_number(w[i], out))
-      return std::string(spec->name) + ": " + what + " is not a number: \"" + w[i] + "\"";
+      return std::string(form->name) + ": " + what + " is not a number: \"" + w[i] + "\"";
     return "";
   };
   std::string err;
-  switch (spec->op) {
+  switch (form->op) {
     case ScriptOp::Wait:
       if (!(err = number(1, "S", &c->seconds)).empty()) return err;
       if (c->seconds < 0) return "wait: S must not be negative, got " + w[1];

@@ -218,15 +218,7 @@ int play(Director& director, SdlRenderDevice& device, Log& log) {
 
 int run_desktop(const LaunchOptions& options, StartHook hook, DesktopHostSetup host_setup) {
   std::string data_dir = resolve_data_dir(options);
-  {
-    std::error_code ec;
-    std::filesystem::create_directories(data_dir, ec);
-    if (ec || !std::filesystem::is_directory(data_dir)) {
-      std::fprintf(stderr, "salon: cannot make the writable directory %s: %s\n", data_dir.c_str(),
-                   ec ? ec.message().c_str() : "not a directory");
-      return 1;
-    }
-  }
+  if (!make_writable_dir(data_dir)) return 1;
   std::string assets_dir = resolve_assets_dir(options);
   if (options.window_width <= 0 || options.window_height <= 0) {
     std::fprintf(stderr, "salon: bad window size %dx%d\n", options.window_width,
