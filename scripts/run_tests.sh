@@ -24,8 +24,10 @@ run_ctest() {
 for preset in release asan; do
   echo "== ${preset}: configure"
   if [ "${preset}" = asan ]; then
-    # Benchmarks mean nothing under the sanitizers: skip building them there.
-    cmake --preset "${preset}" -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+    # Benchmarks mean nothing under the sanitizers: skip building them there. The art is
+    # the release build's (the generator and its tests already ran there).
+    cmake --preset "${preset}" -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
+      -DSALON_ASSETS_FROM="${PWD}/build/assets"
   else
     cmake --preset "${preset}"
   fi
