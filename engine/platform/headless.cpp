@@ -240,17 +240,7 @@ int run_headless(const LaunchOptions& options, StartHook hook, StateDump state_d
   // The view is the headless picture; the application reuses it.
   director.set_gl_view(std::make_unique<GLView>("pearlbox_salon", kHeadlessPicture));
 
-  hook(director);
-  Application* app = director.application();
-  if (!app) {
-    std::fprintf(stderr, "salon: the start hook made no application (set_application)\n");
-    return 1;
-  }
-  app->init_gl_context_attrs();
-  if (!app->application_did_finish_launching()) {
-    std::fprintf(stderr, "salon: the application did not finish launching\n");
-    return 1;
-  }
+  if (!start_game(director, hook)) return 1;
 
   Player player(director, log, trace, *device, options, state_dump);
   player.play(commands);

@@ -1,5 +1,7 @@
 #include "engine/platform/options.h"
 
+#include "engine/core/application.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -177,6 +179,21 @@ bool make_writable_dir(const std::string& dir) {
   if (ec || !std::filesystem::is_directory(dir)) {
     std::fprintf(stderr, "salon: cannot make the writable directory %s: %s\n", dir.c_str(),
                  ec ? ec.message().c_str() : "not a directory");
+    return false;
+  }
+  return true;
+}
+
+bool start_game(Director& director, StartHook hook) {
+  hook(director);
+  Application* app = director.application();
+  if (!app) {
+    std::fprintf(stderr, "salon: the start hook made no application (set_application)\n");
+    return false;
+  }
+  app->init_gl_context_attrs();
+  if (!app->application_did_finish_launching()) {
+    std::fprintf(stderr, "salon: the application did not finish launching\n");
     return false;
   }
   return true;

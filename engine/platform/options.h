@@ -30,6 +30,10 @@ std::string resolve_assets_dir(const LaunchOptions& options);
 // Makes the writable directory (and its parents) if missing. On failure returns false and
 // prints why, naming the folder, on standard error.
 bool make_writable_dir(const std::string& dir);
+// Calls the game's start hook, then launches the application it installed, as the phone's
+// host would. False (with the reason on standard error) when the hook made no application or
+// its launch failed.
+bool start_game(Director& director, StartHook hook);
 // The folder that holds the running program ("." if it cannot be told).
 std::string program_dir();
 

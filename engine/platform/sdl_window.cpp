@@ -280,20 +280,7 @@ int run_desktop(const LaunchOptions& options, StartHook hook, DesktopHostSetup h
     SDL_GetWindowSize(window, &w, &h);
     director.set_gl_view(std::make_unique<GLView>(kWindowTitle, Size{float(w), float(h)}));
     if (host_setup) host_setup(director, &ask_yes_no);
-    hook(director);
-    Application* app = director.application();
-    if (!app) {
-      std::fprintf(stderr, "salon: the start hook made no application (set_application)\n");
-      rc = 1;
-    } else {
-      app->init_gl_context_attrs();
-      if (!app->application_did_finish_launching()) {
-        std::fprintf(stderr, "salon: the application did not finish launching\n");
-        rc = 1;
-      } else {
-        rc = play(director, *device, log);
-      }
-    }
+    rc = start_game(director, hook) ? play(director, *device, log) : 1;
   }
   device.reset();  // also closes the window
   SDL_Quit();
