@@ -109,6 +109,9 @@ struct DefinitionCase {
   const char* reason;  // a part of the warning for a broken one
 };
 
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const DefinitionCase& c, std::ostream* os) { *os << c.name; }
+
 class DefinitionTable : public ::testing::TestWithParam<DefinitionCase> {};
 
 TEST_P(DefinitionTable, GoodFilesMakeAnEmitterBrokenOnesOneWarning) {
