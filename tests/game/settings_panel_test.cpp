@@ -65,6 +65,20 @@ TEST(SettingsPanel, MainMenuPanelSpreadsToTheLeftWithoutTurning) {
   check_spread<Baby_setting_panel>({"main menu", 700, 200, {700, 580, 460, 340, 220}, 0});
 }
 
+TEST(SettingsPanel, ClosingWhileTheSpreadStillRunsStillBringsEveryButtonHome) {
+  // The lock ends after 1.0 s but the outer buttons travel for 1.3 s: a close in between
+  // starts from where the buttons stand and the moves add up.
+  PanelWorld<class Setting_Playarea> w;
+  w.tap(60, 960);
+  w.seconds(1.05);
+  w.tap(60, 960);
+  EXPECT_FALSE(w.panel->is_open);
+  w.seconds(1.5);
+  for (float x : w.xs())
+    EXPECT_NEAR(x, 60, 1e-3);
+  EXPECT_EQ(w.panel->settings_item->rotation(), 0.0f);
+}
+
 TEST(SettingsPanel, ItemsStackWithTheSettingsButtonOnTop) {
   PanelWorld<class Setting_Playarea> w;
   const auto& kids = w.panel->children();
