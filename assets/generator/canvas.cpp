@@ -1,6 +1,7 @@
 #include "canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace salon_art {
@@ -23,6 +24,18 @@ double seg_dist(Vec p, Vec a, Vec b) {
   double t = len2 > 0 ? clamp01((wx * vx + wy * vy) / len2) : 0;
   double dx = wx - t * vx, dy = wy - t * vy;
   return std::sqrt(dx * dx + dy * dy);
+}
+
+// The axis-aligned box around a non-empty list of points: min x, min y, max x, max y.
+std::array<double, 4> bounds(const std::vector<Vec>& pts) {
+  std::array<double, 4> b = {pts[0].x, pts[0].y, pts[0].x, pts[0].y};
+  for (const Vec& p : pts) {
+    b[0] = std::min(b[0], p.x);
+    b[1] = std::min(b[1], p.y);
+    b[2] = std::max(b[2], p.x);
+    b[3] = std::max(b[3], p.y);
+  }
+  return b;
 }
 
 }  // namespace
@@ -194,13 +207,7 @@ void Canvas::capsule(Vec a, Vec b, double radius, Colour col, Blend blend) {
 
 void Canvas::polyline(const std::vector<Vec>& pts, double radius, Colour col) {
   if (pts.size() < 2) return;
-  double minx = pts[0].x, maxx = pts[0].x, miny = pts[0].y, maxy = pts[0].y;
-  for (const Vec& p : pts) {
-    minx = std::min(minx, p.x);
-    maxx = std::max(maxx, p.x);
-    miny = std::min(miny, p.y);
-    maxy = std::max(maxy, p.y);
-  }
+  auto [minx, miny, maxx, maxy] = bounds(pts);
   fill_sdf(
       minx - radius, miny - radius, maxx + radius, maxy + radius,
       [&](Vec p) {
@@ -214,13 +221,7 @@ void Canvas::polyline(const std::vector<Vec>& pts, double radius, Colour col) {
 
 void Canvas::polygon(const std::vector<Vec>& pts, Colour col, Blend blend) {
   if (pts.size() < 3) return;
-  double minx = pts[0].x, maxx = pts[0].x, miny = pts[0].y, maxy = pts[0].y;
-  for (const Vec& p : pts) {
-    minx = std::min(minx, p.x);
-    maxx = std::max(maxx, p.x);
-    miny = std::min(miny, p.y);
-    maxy = std::max(maxy, p.y);
-  }
+  auto [minx, miny, maxx, maxy] = bounds(pts);
   fill_sdf(
       minx, miny, maxx, maxy,
       [&](Vec p) {

@@ -34,13 +34,8 @@ using namespace salon_art;
 
 namespace {
 
-bool save_png(const Canvas& c, const std::string& path, std::string& error, int level = 3) {
-  std::string tmp = path + ".tmp";
-  if (!write_png(c, tmp, error, level)) {
-    std::error_code ec;
-    fs::remove(tmp, ec);
-    return false;
-  }
+// The last step of every write: the finished temporary file replaces the old one at once.
+bool move_into_place(const std::string& tmp, const std::string& path, std::string& error) {
   std::error_code ec;
   fs::rename(tmp, path, ec);
   if (ec) {
@@ -48,6 +43,16 @@ bool save_png(const Canvas& c, const std::string& path, std::string& error, int 
     return false;
   }
   return true;
+}
+
+bool save_png(const Canvas& c, const std::string& path, std::string& error, int level = 3) {
+  std::string tmp = path + ".tmp";
+  if (!write_png(c, tmp, error, level)) {
+    std::error_code ec;
+    fs::remove(tmp, ec);
+    return false;
+  }
+  return move_into_place(tmp, path, error);
 }
 
 bool save_bytes(const std::string& path, const void* data, size_t size, std::string& error) {
@@ -60,13 +65,7 @@ bool save_bytes(const std::string& path, const void* data, size_t size, std::str
       return false;
     }
   }
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  if (ec) {
-    error = path + ": cannot rename: " + ec.message();
-    return false;
-  }
-  return true;
+  return move_into_place(tmp, path, error);
 }
 
 // The contact sheet shows one image of every look (and a few splash frames and thumbnails),

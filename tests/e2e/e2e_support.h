@@ -88,6 +88,18 @@ bool png_size(const std::string& path, int* width, int* height);
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& text);
 
+// One frame of the runner's 60 Hz clock, in game seconds.
+inline constexpr double kFrame = 1.0 / 60;
+
+// Expects the trace to hold records matching the patterns in this order; on failure shows
+// which pattern was not found and the whole trace.
+#define EXPECT_IN_ORDER(trace, ...)                                                 \
+  do {                                                                              \
+    std::string why_;                                                               \
+    EXPECT_TRUE((trace).has_in_order({__VA_ARGS__}, &why_)) << why_ << "\ntrace:\n" \
+                                                            << (trace).dump();      \
+  } while (0)
+
 // A fresh temporary folder per test, holding the script, the trace, the writable directory
 // (data/) and the shots (shots/). Removed afterwards unless the test failed.
 class SalonTest : public ::testing::Test {

@@ -10,20 +10,11 @@ namespace {
 
 class FrontTest : public SalonTest {};
 
-#define EXPECT_IN_ORDER(trace, ...)                                                 \
-  do {                                                                              \
-    std::string why_;                                                               \
-    EXPECT_TRUE((trace).has_in_order({__VA_ARGS__}, &why_)) << why_ << "\ntrace:\n" \
-                                                            << (trace).dump();      \
-  } while (0)
-
 // Game time of the first record matching, or -1.
 double time_of(const Trace& trace, const std::string& pattern) {
   const Json* r = trace.first(pattern);
   return r ? (*r)["t"].number : -1;
 }
-
-constexpr double kFrame = 1.0 / 60;
 
 // Every record except the touch-up log lines, as text.
 std::vector<std::string> without_touch_logs(const Trace& trace) {

@@ -12,15 +12,6 @@ namespace {
 
 class RunnerTest : public SalonTest {};
 
-constexpr double kFrame = 1.0 / 60;
-
-#define EXPECT_IN_ORDER(trace, ...)                                                 \
-  do {                                                                              \
-    std::string why_;                                                               \
-    EXPECT_TRUE((trace).has_in_order({__VA_ARGS__}, &why_)) << why_ << "\ntrace:\n" \
-                                                            << (trace).dump();      \
-  } while (0)
-
 TEST_F(RunnerTest, MalformedLineStopsTheRunBeforeAnythingPlays) {
   std::string script = std::string(E2E_SCRIPTS_DIR) + "/malformed.script";
   RunResult r = play_file("malformed.script", {"--demo"});
