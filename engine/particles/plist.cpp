@@ -1,9 +1,12 @@
 #include "engine/particles/plist.h"
 
-#include <cctype>
+#include <tinyxml2.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace engine {
 
@@ -15,239 +18,140 @@ const PlistValue* PlistValue::find(const std::string& key) const {
 
 namespace {
 
-// Deeply nested input must not exhaust the stack.
+using tinyxml2::XMLElement;
+using tinyxml2::XMLError;
+using tinyxml2::XMLNode;
+
+// Particle effects nest two or three levels; anything near this is a broken file, and the
+// walk below recurses once a level.
 constexpr int kMaxDepth = 64;
 
-class Reader {
- public:
-  explicit Reader(const std::string& s) : s_(s) {}
+// What went wrong in the XML itself, in words a person editing the file can act on.
+const char* describe(XMLError e) {
+  struct Row {
+    XMLError error;
+    const char* text;
+  };
+  static const Row kRows[] = {
+      {tinyxml2::XML_ERROR_PARSING_ELEMENT, "broken or unterminated tag"},
+      {tinyxml2::XML_ERROR_PARSING_ATTRIBUTE, "broken attribute"},
+      {tinyxml2::XML_ERROR_PARSING_TEXT, "text outside any tag, or cut off"},
+      {tinyxml2::XML_ERROR_PARSING_CDATA, "unterminated CDATA section"},
+      {tinyxml2::XML_ERROR_PARSING_COMMENT, "unterminated comment"},
+      {tinyxml2::XML_ERROR_PARSING_DECLARATION, "broken <?xml ?> declaration"},
+      {tinyxml2::XML_ERROR_PARSING_UNKNOWN, "broken <! > section"},
+      {tinyxml2::XML_ERROR_EMPTY_DOCUMENT, "unexpected end of the file"},
+      {tinyxml2::XML_ERROR_MISMATCHED_ELEMENT, "closing tag does not match the open one"},
+      {tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED, "nested too deeply"},
+  };
+  for (const Row& r : kRows)
+    if (r.error == e) return r.text;
+  return "not XML";
+}
 
-  std::optional<PlistValue> document(std::string* error) {
-    skip_misc();
-    Tag open;
-    if (!read_tag(&open) || open.name != "plist" || open.closing) {
-      fail("expected <plist>");
+// Declarations, comments and doctypes carry nothing for the values.
+bool ignorable(const XMLNode* n) {
+  return n->ToComment() || n->ToDeclaration() || n->ToUnknown();
+}
+
+bool blank(const char* s) {
+  for (; *s; ++s)
+    if (!std::strchr(" \t\r\n", *s)) return false;
+  return true;
+}
+
+std::string trimmed(const std::string& t) {
+  size_t a = t.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return "";
+  size_t b = t.find_last_not_of(" \t\r\n");
+  return t.substr(a, b - a + 1);
+}
+
+// Walks the parsed document into PlistValues; the first fault found is the one reported.
+class Walker {
+ public:
+  std::optional<PlistValue> document(const tinyxml2::XMLDocument& doc, std::string* error) {
+    const XMLNode* n = doc.FirstChild();
+    while (n && ignorable(n))
+      n = n->NextSibling();
+    const XMLElement* plist = n ? n->ToElement() : nullptr;
+    if (!plist || std::strcmp(plist->Name(), "plist") != 0) {
+      fail(n ? n->GetLineNum() : 1, "expected <plist>");
       return finish(error);
     }
-    std::optional<PlistValue> root;
-    if (!open.self_closing) {
-      skip_misc();
-      Tag tag;
-      size_t at = pos_;
-      if (!read_tag(&tag)) return finish(error);
-      if (tag.closing && tag.name == "plist") {
-        fail("the plist holds no value");
+    for (n = plist->NextSibling(); n; n = n->NextSibling()) {
+      if (!ignorable(n)) {
+        fail(n->GetLineNum(), "text after </plist>");
         return finish(error);
       }
-      pos_ = at;
-      root = value(0);
-      if (!root) return finish(error);
-      skip_misc();
-      Tag close;
-      if (!read_tag(&close) || !close.closing || close.name != "plist") {
-        fail("expected </plist>");
-        return finish(error);
-      }
-    } else {
-      fail("the plist holds no value");
+    }
+    std::vector<const XMLElement*> values;
+    if (!children(plist, &values)) return finish(error);
+    if (values.empty()) {
+      fail(plist->GetLineNum(), "the plist holds no value");
       return finish(error);
     }
-    skip_misc();
-    if (pos_ != s_.size()) {
-      fail("text after </plist>");
+    if (values.size() > 1) {
+      fail(values[1]->GetLineNum(), "expected </plist>");
       return finish(error);
     }
+    auto root = value(values[0], 0);
+    if (!root) return finish(error);
     return root;
   }
 
  private:
-  struct Tag {
-    std::string name;
-    bool closing = false;
-    bool self_closing = false;
-  };
-
   std::optional<PlistValue> finish(std::string* error) {
-    if (error) *error = "line " + std::to_string(line_at(fail_pos_)) + ": " + message_;
+    if (error) *error = "line " + std::to_string(line_) + ": " + message_;
     return std::nullopt;
   }
-  void fail(const std::string& m) {
+  bool fail(int line, const std::string& m) {
     if (message_.empty()) {
       message_ = m;
-      fail_pos_ = pos_;
+      line_ = line;
     }
-  }
-  int line_at(size_t p) const {
-    int line = 1;
-    for (size_t i = 0; i < p && i < s_.size(); ++i)
-      line += s_[i] == '\n';
-    return line;
-  }
-  bool starts(const char* t) const {
-    return s_.compare(pos_, std::char_traits<char>::length(t), t) == 0;
+    return false;
   }
 
-  void skip_space() {
-    while (pos_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[pos_])))
-      ++pos_;
-  }
-  // Whitespace, the XML declaration, a doctype and comments.
-  void skip_misc() {
-    for (;;) {
-      skip_space();
-      if (starts("<?")) {
-        size_t e = s_.find("?>", pos_);
-        pos_ = e == std::string::npos ? s_.size() : e + 2;
-      } else if (starts("<!--")) {
-        size_t e = s_.find("-->", pos_);
-        pos_ = e == std::string::npos ? s_.size() : e + 3;
-      } else if (starts("<!")) {
-        size_t e = s_.find('>', pos_);
-        pos_ = e == std::string::npos ? s_.size() : e + 1;
-      } else {
-        return;
-      }
-    }
-  }
-
-  bool read_tag(Tag* tag) {
-    skip_misc();
-    if (pos_ >= s_.size() || s_[pos_] != '<') {
-      fail(pos_ >= s_.size() ? "unexpected end of the file" : "expected a tag");
-      return false;
-    }
-    size_t end = s_.find('>', pos_);
-    if (end == std::string::npos) {
-      fail("unterminated tag");
-      return false;
-    }
-    std::string inner = s_.substr(pos_ + 1, end - pos_ - 1);
-    pos_ = end + 1;
-    *tag = Tag{};
-    if (!inner.empty() && inner[0] == '/') {
-      tag->closing = true;
-      inner.erase(0, 1);
-    }
-    if (!inner.empty() && inner.back() == '/') {
-      tag->self_closing = true;
-      inner.pop_back();
-    }
-    size_t n = 0;
-    while (n < inner.size() && !std::isspace(static_cast<unsigned char>(inner[n])))
-      ++n;
-    tag->name = inner.substr(0, n);  // attributes (plist version) are not needed
-    if (tag->name.empty()) {
-      fail("empty tag");
-      return false;
-    }
-    return true;
-  }
-
-  // Character data up to the next tag, with entities decoded.
-  bool text(std::string* out) {
-    out->clear();
-    while (pos_ < s_.size() && s_[pos_] != '<') {
-      char c = s_[pos_];
-      if (c != '&') {
+  // The element children of a container; text between them is a fault.
+  bool children(const XMLElement* e, std::vector<const XMLElement*>* out) {
+    for (const XMLNode* n = e->FirstChild(); n; n = n->NextSibling()) {
+      if (ignorable(n)) continue;
+      if (const XMLElement* c = n->ToElement()) {
         out->push_back(c);
-        ++pos_;
-        continue;
-      }
-      size_t semi = s_.find(';', pos_);
-      if (semi == std::string::npos || semi - pos_ > 10) {
-        fail("bad entity");
-        return false;
-      }
-      std::string ent = s_.substr(pos_ + 1, semi - pos_ - 1);
-      pos_ = semi + 1;
-      if (ent == "amp")
-        out->push_back('&');
-      else if (ent == "lt")
-        out->push_back('<');
-      else if (ent == "gt")
-        out->push_back('>');
-      else if (ent == "quot")
-        out->push_back('"');
-      else if (ent == "apos")
-        out->push_back('\'');
-      else if (ent.size() > 1 && ent[0] == '#') {
-        char* endp = nullptr;
-        long code = ent[1] == 'x' ? std::strtol(ent.c_str() + 2, &endp, 16)
-                                  : std::strtol(ent.c_str() + 1, &endp, 10);
-        if (*endp != '\0' || code <= 0 || code > 0x10FFFF) {
-          fail("bad character reference");
-          return false;
-        }
-        append_utf8(out, static_cast<unsigned long>(code));
-      } else {
-        fail("unknown entity &" + ent + ";");
-        return false;
+      } else if (!blank(n->Value())) {
+        return fail(n->GetLineNum(), "expected a tag");
       }
     }
     return true;
   }
-  static void append_utf8(std::string* out, unsigned long c) {
-    if (c < 0x80) {
-      out->push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out->push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
 
-  // <name>text</name> (or <name/>): the text.
-  bool leaf_text(const Tag& open, std::string* out) {
+  // <name>text</name> (or <name/>): the text, entities already decoded.
+  bool leaf_text(const XMLElement* e, std::string* out) {
     out->clear();
-    if (open.self_closing) return true;
-    if (!text(out)) return false;
-    Tag close;
-    if (!read_tag(&close)) return false;
-    if (!close.closing || close.name != open.name) {
-      fail("expected </" + open.name + ">");
-      return false;
+    for (const XMLNode* n = e->FirstChild(); n; n = n->NextSibling()) {
+      if (ignorable(n)) continue;
+      if (n->ToElement())
+        return fail(n->GetLineNum(), std::string("expected </") + e->Name() + ">");
+      *out += n->Value();
     }
     return true;
   }
 
-  static std::string trimmed(const std::string& t) {
-    size_t a = 0, b = t.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(t[a])))
-      ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(t[b - 1])))
-      --b;
-    return t.substr(a, b - a);
-  }
-
-  std::optional<PlistValue> value(int depth) {
+  std::optional<PlistValue> value(const XMLElement* e, int depth) {
     if (depth > kMaxDepth) {
-      fail("nested too deeply");
-      return std::nullopt;
-    }
-    Tag open;
-    if (!read_tag(&open)) return std::nullopt;
-    if (open.closing) {
-      fail("unexpected </" + open.name + ">");
+      fail(e->GetLineNum(), "nested too deeply");
       return std::nullopt;
     }
     PlistValue v;
-    const std::string& n = open.name;
+    const std::string n = e->Name();
     if (n == "string" || n == "data" || n == "date") {
       v.type = n == "data" ? PlistValue::Type::Data : PlistValue::Type::String;
-      if (!leaf_text(open, &v.text)) return std::nullopt;
+      if (!leaf_text(e, &v.text)) return std::nullopt;
       return v;
     }
     if (n == "real" || n == "integer") {
-      size_t at = pos_;
-      if (!leaf_text(open, &v.text)) return std::nullopt;
+      if (!leaf_text(e, &v.text)) return std::nullopt;
       v.text = trimmed(v.text);
       v.type = n == "real" ? PlistValue::Type::Real : PlistValue::Type::Integer;
       char* end = nullptr;
@@ -255,8 +159,7 @@ class Reader {
       v.number = n == "real" ? std::strtod(v.text.c_str(), &end)
                              : static_cast<double>(std::strtoll(v.text.c_str(), &end, 10));
       if (v.text.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v.number)) {
-        pos_ = at;
-        fail("<" + n + "> holds \"" + v.text + "\", not a number");
+        fail(e->GetLineNum(), "<" + n + "> holds \"" + v.text + "\", not a number");
         return std::nullopt;
       }
       return v;
@@ -264,75 +167,61 @@ class Reader {
     if (n == "true" || n == "false") {
       v.type = PlistValue::Type::Bool;
       v.number = n == "true";
-      if (!open.self_closing) {
-        std::string ignored;
-        if (!leaf_text(open, &ignored)) return std::nullopt;
-      }
+      std::string ignored;
+      if (!leaf_text(e, &ignored)) return std::nullopt;
       return v;
     }
+    std::vector<const XMLElement*> items;
     if (n == "array") {
       v.type = PlistValue::Type::Array;
-      if (open.self_closing) return v;
-      for (;;) {
-        skip_misc();
-        if (starts("</")) {
-          Tag close;
-          read_tag(&close);
-          if (close.name != "array") {
-            fail("expected </array>");
-            return std::nullopt;
-          }
-          return v;
-        }
-        auto item = value(depth + 1);
+      if (!children(e, &items)) return std::nullopt;
+      for (const XMLElement* c : items) {
+        auto item = value(c, depth + 1);
         if (!item) return std::nullopt;
         v.array.push_back(std::move(*item));
       }
+      return v;
     }
     if (n == "dict") {
       v.type = PlistValue::Type::Dict;
-      if (open.self_closing) return v;
-      for (;;) {
-        skip_misc();
-        Tag tag;
-        if (!read_tag(&tag)) return std::nullopt;
-        if (tag.closing) {
-          if (tag.name != "dict") {
-            fail("expected </dict>");
-            return std::nullopt;
-          }
-          return v;
-        }
-        if (tag.name != "key") {
-          fail("expected <key> in a dict, found <" + tag.name + ">");
+      if (!children(e, &items)) return std::nullopt;
+      for (size_t i = 0; i < items.size(); i += 2) {
+        const XMLElement* k = items[i];
+        if (std::strcmp(k->Name(), "key") != 0) {
+          fail(k->GetLineNum(), std::string("expected <key> in a dict, found <") + k->Name() + ">");
           return std::nullopt;
         }
         std::string key;
-        if (!leaf_text(tag, &key)) return std::nullopt;
-        skip_misc();
-        auto item = value(depth + 1);
-        if (!item) {
-          fail("no value for key \"" + key + "\"");
+        if (!leaf_text(k, &key)) return std::nullopt;
+        if (i + 1 == items.size()) {
+          fail(k->GetLineNum(), "no value for key \"" + key + "\"");
           return std::nullopt;
         }
+        auto item = value(items[i + 1], depth + 1);
+        if (!item) return std::nullopt;
         v.dict.emplace_back(std::move(key), std::move(*item));
       }
+      return v;
     }
-    fail("unknown element <" + n + ">");
+    fail(e->GetLineNum(), "unknown element <" + n + ">");
     return std::nullopt;
   }
 
-  const std::string& s_;
-  size_t pos_ = 0;
   std::string message_;
-  size_t fail_pos_ = 0;
+  int line_ = 1;
 };
 
 }  // namespace
 
 std::optional<PlistValue> parse_plist(const std::string& xml, std::string* error) {
-  Reader reader(xml);
-  return reader.document(error);
+  tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
+  if (doc.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS) {
+    if (error)
+      *error = "line " + std::to_string(std::max(doc.ErrorLineNum(), 1)) + ": " +
+               describe(doc.ErrorID());
+    return std::nullopt;
+  }
+  return Walker().document(doc, error);
 }
 
 }  // namespace engine

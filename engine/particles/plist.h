@@ -1,7 +1,7 @@
-// A small reader for XML property lists (".plist"), the format the game's particle effects
-// are defined in. It reads dict, array, string, real, integer, true/false and data (kept as
-// its text); entities and comments are understood. No file is touched here: callers pass the
-// file's text. Errors name the line of the text where reading stopped.
+// Property lists (".plist"), the format the game's particle effects are defined in, read
+// with tinyxml2 into values: dict, array, string, real, integer, true/false and data (kept as
+// its text). No file is touched here: callers pass the file's text. Errors name the line of
+// the text where reading stopped.
 #pragma once
 
 #include <optional>

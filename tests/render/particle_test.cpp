@@ -29,6 +29,16 @@ std::string integer(const std::string& k, int v) {
   return key(k, "<integer>" + std::to_string(v) + "</integer>");
 }
 
+// `levels` arrays, one inside the other.
+std::string nested(int levels) {
+  std::string open, close;
+  for (int i = 0; i < levels; ++i) {
+    open += "<array>";
+    close += "</array>";
+  }
+  return open + close;
+}
+
 // A burst: 10 particles a second for half a second, each living one second.
 std::string burst(const std::string& extra = "") {
   return integer("emitterType", 0) + integer("maxParticles", 10) + real("duration", 0.5) +
@@ -110,7 +120,9 @@ struct DefinitionCase {
 };
 
 // Test names and failure messages show the case's name, not its bytes.
-void PrintTo(const DefinitionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DefinitionCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DefinitionTable : public ::testing::TestWithParam<DefinitionCase> {};
 
@@ -178,6 +190,16 @@ INSTANTIATE_TEST_SUITE_P(
             plist(integer("emitterType", 0) + integer("maxParticles", -5) + real("duration", 1) +
                   real("particleLifespan", 1) + real("startParticleSize", 1) + real("speed", 1)),
             false, "maxParticles"},
+        DefinitionCase{"mismatched_tag", "x.plist",
+                       plist(key("speed", "<real>1</integer>") + burst()), false,
+                       "line 6: closing tag does not match"},
+        DefinitionCase{"key_without_value", "w.plist", plist(burst() + "  <key>speed</key>\n"),
+                       false, "no value for key \"speed\""},
+        // Past the game's own depth limit, then past the XML reader's.
+        DefinitionCase{"nested_too_deeply", "d.plist", plist(burst(key("gravityx", nested(70)))),
+                       false, "nested too deeply"},
+        DefinitionCase{"nested_far_too_deeply", "f.plist",
+                       plist(burst(key("gravityx", nested(500)))), false, "nested too deeply"},
         DefinitionCase{"not_a_dict", "a.plist",
                        "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>", false,
                        "dict"}),
