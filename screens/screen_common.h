@@ -1,5 +1,5 @@
-// Small helpers every screen of the game shares: the sound effect call, the touch log line,
-// the box test and the scene factory.
+// Small helpers every screen of the game shares: the sound effect call, the touch log line
+// and the box tests.
 #pragma once
 
 #include <memory>
@@ -20,21 +20,35 @@ inline void log_touch(engine::Director& director, const engine::Touch& touch) {
   director.log().print("x= %f  y = %f", p.x, p.y);
 }
 
-// A touch hits a sprite when the sprite's box contains the touch in world points. The box is
-// taken in the sprite's parent space on purpose: the screens compare it with the world point
-// directly, also while their layer zooms.
-inline bool hits(const engine::Node* node, engine::Vec2 world) {
-  return node && node->bounding_box().contains(world);
+// The screen layer a node belongs to: its topmost ancestor below the scene (the node itself
+// when it is that layer, or when it is in no scene).
+inline const engine::Node* screen_layer_of(const engine::Node* node) {
+  const engine::Node* n = node;
+  while (n->parent() && n->parent()->parent())
+    n = n->parent();
+  return n;
 }
 
-// Wraps a new screen layer in a scene named after the screen's class, so that the scene
-// record of a run names the screen.
-template <class Screen>
-std::unique_ptr<engine::Scene> make_scene(engine::Director& director, const char* class_name) {
-  auto scene = engine::Scene::create(director);
-  scene->set_name(class_name);
-  if (auto layer = Screen::create(director)) scene->add_child(std::move(layer));
-  return scene;
+// A node's box in its screen layer's space, taken through every container in between, so a
+// target inside a moved or scaled container (a tool panel, a popup) is tested where it is
+// drawn on the layer. The layer's own transform is left out: while a whole screen zooms in,
+// its buttons are still tested where they stand once the zoom is over.
+inline engine::Rect layer_box(const engine::Node* node) {
+  const engine::Node* layer = screen_layer_of(node);
+  return node == layer ? node->bounding_box() : node->bounding_box_in(layer);
+}
+
+// A touch hits a sprite when the sprite's layer-space box contains the touch point in world
+// points (the two are one space for an unscaled layer at the origin, as every screen's is
+// once it stands still).
+inline bool hits(const engine::Node* node, engine::Vec2 world) {
+  return node && layer_box(node).contains(world);
+}
+
+// Two sprites meet when their layer-space boxes intersect, edges included, wherever their
+// parents are.
+inline bool meets(const engine::Node* a, const engine::Node* b) {
+  return a && b && layer_box(a).intersects(layer_box(b));
 }
 
 }  // namespace salon

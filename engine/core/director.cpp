@@ -111,6 +111,33 @@ void Director::render_to_target(RenderTarget& target, Node& root, Color4B clear)
   services_.device->end_target(target);
 }
 
+std::unique_ptr<RenderTarget> Director::capture(Node& root, Color4B clear) {
+  if (!services_.device) return nullptr;
+  Size size = win_size();
+  auto target = services_.device->create_render_target(static_cast<int>(size.width),
+                                                       static_cast<int>(size.height));
+  if (!target) return nullptr;
+  render_to_target(*target, root, clear);
+  return target;
+}
+
+bool Director::save_picture(RenderTarget& target, const std::string& file_name) {
+  Log* log = services_.log;
+  // A name, not a path: the picture always lands in the writable directory.
+  if (file_name.empty() || file_name.find('/') != std::string::npos || file_name == "." ||
+      file_name == "..") {
+    if (log) log->warn("cannot save a picture as \"%s\": not a plain file name", file_name.c_str());
+    return false;
+  }
+  std::string path = writable_path(file_name);
+  if (!target.save_png(path)) {
+    if (log) log->warn("could not save the picture %s", path.c_str());
+    return false;
+  }
+  if (services_.recorder) services_.recorder->saved(file_name);
+  return true;
+}
+
 void Director::set_application(std::unique_ptr<Application> app) {
   app_ = std::move(app);
 }

@@ -133,6 +133,13 @@ class Director {
   void draw();
   // Draws `root` and its children into the target (as they would be drawn on screen).
   void render_to_target(RenderTarget& target, Node& root, Color4B clear = {0, 0, 0, 0});
+  // Draws `root` (where it stands on screen) into a new picture of the design size; null
+  // without a render device.
+  std::unique_ptr<RenderTarget> capture(Node& root, Color4B clear = {0, 0, 0, 0});
+  // Writes the picture as `file_name` (a plain file name, no folders) into the writable
+  // directory, atomically. A success is recorded as saved; a failure is a warning in the log
+  // and returns false, never a success.
+  bool save_picture(RenderTarget& target, const std::string& file_name);
   double time() const { return time_; }
   uint64_t frame() const { return frame_; }
 

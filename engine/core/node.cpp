@@ -126,6 +126,17 @@ Rect Node::bounding_box() const {
   return node_to_parent_transform().apply(Rect{{0, 0}, content_size_});
 }
 
+Affine Node::node_to_ancestor_transform(const Node* ancestor) const {
+  Affine m = node_to_parent_transform();
+  for (const Node* p = parent_; p && p != ancestor; p = p->parent_)
+    m = p->node_to_parent_transform() * m;
+  return m;
+}
+
+Rect Node::bounding_box_in(const Node* ancestor) const {
+  return node_to_ancestor_transform(ancestor).apply(Rect{{0, 0}, content_size_});
+}
+
 Action* Node::run_action(std::unique_ptr<Action> action) {
   return director_->actions().add(*this, std::move(action));
 }

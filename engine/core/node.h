@@ -132,6 +132,13 @@ class Node {
   // The axis-aligned box of the content rectangle after anchor, scale and rotation, in the
   // parent's space. Scaled to 0, it is a point at the node's position.
   Rect bounding_box() const;
+  // The same box taken through every ancestor up to `ancestor` (exclusive): the box in that
+  // ancestor's own space. Null, or a node that is not an ancestor, means world space. Boxes of
+  // nodes under different parents are compared in one common space this way.
+  Rect bounding_box_in(const Node* ancestor) const;
+  Rect world_bounding_box() const { return bounding_box_in(nullptr); }
+  // This node's transform into `ancestor`'s space (world space when it is null or not one).
+  Affine node_to_ancestor_transform(const Node* ancestor) const;
 
   // --- actions ------------------------------------------------------------------------
   // The action starts on the next frame update, never inside the call.
@@ -146,6 +153,23 @@ class Node {
   void schedule_once(const std::string& key, float delay, std::function<void(float)> fn);
   void unschedule(const std::string& key);
   bool is_scheduled(const std::string& key) const;
+  // A one-shot timer that calls a member function of this node's class; the method itself is
+  // the key, so arming it again before it ran changes nothing:
+  //   schedule_once(&level_screen::particle, 0.1f);
+  template <class T>
+  void schedule_once(void (T::*method)(float), float delay) {
+    T* self = dynamic_cast<T*>(this);
+    if (!self) return;
+    schedule_once(method_key(method), delay, [self, method](float dt) { (self->*method)(dt); });
+  }
+  template <class T>
+  void unschedule(void (T::*method)(float)) {
+    unschedule(method_key(method));
+  }
+  template <class T>
+  bool is_scheduled(void (T::*method)(float)) const {
+    return is_scheduled(method_key(method));
+  }
   // update(dt) every frame while the node runs.
   void schedule_update();
   void unschedule_update();
@@ -170,6 +194,14 @@ class Node {
 
  private:
   void sort_children() const;
+  // The bytes of a member-function pointer make a key no string key can collide with
+  // (string keys are text; these start with a NUL).
+  template <class M>
+  static std::string method_key(M method) {
+    std::string key(1, '\0');
+    key.append(reinterpret_cast<const char*>(&method), sizeof method);
+    return key;
+  }
 
   Director* director_;
   std::shared_ptr<NodeHandle::Cell> cell_;

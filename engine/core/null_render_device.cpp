@@ -8,12 +8,18 @@ namespace engine {
 namespace {
 class NullTarget : public RenderTarget {
  public:
-  NullTarget(int w, int h)
-      : texture_(std::make_shared<Texture>(Size{static_cast<float>(w), static_cast<float>(h)})) {}
+  NullTarget(NullRenderDevice& device, int w, int h)
+      : device_(device),
+        texture_(std::make_shared<Texture>(Size{static_cast<float>(w), static_cast<float>(h)})) {}
   std::shared_ptr<Texture> texture() override { return texture_; }
-  bool save_png(const std::string&) override { return false; }
+  bool save_png(const std::string& path) override {
+    if (device_.fail_saves) return false;
+    device_.saved_paths.push_back(path);
+    return true;
+  }
 
  private:
+  NullRenderDevice& device_;
   std::shared_ptr<Texture> texture_;
 };
 }  // namespace
@@ -53,7 +59,7 @@ std::shared_ptr<Texture> NullRenderDevice::load_texture(const std::string& path,
 }
 
 std::unique_ptr<RenderTarget> NullRenderDevice::create_render_target(int width, int height) {
-  return std::make_unique<NullTarget>(width, height);
+  return std::make_unique<NullTarget>(*this, width, height);
 }
 
 }  // namespace engine

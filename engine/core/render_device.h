@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/geometry.h"
 
@@ -95,6 +96,10 @@ class NullRenderDevice : public RenderDevice {
   bool wants_frames() const override { return false; }
 
   int sprites_drawn = 0;
+  // Pictures have no pixels here: a save is only remembered (the path), or refused while
+  // fail_saves is on, so game tests see both outcomes.
+  std::vector<std::string> saved_paths;
+  bool fail_saves = false;
 };
 
 // Reads width and height from a PNG file's header without decoding it.

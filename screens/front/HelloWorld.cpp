@@ -7,6 +7,7 @@
 #include "screens/front/Baby_setting_panel.h"
 #include "screens/front/LanguageSelection.h"
 #include "screens/hub/level_screen.h"
+#include "screens/layout.h"
 #include "screens/screen_common.h"
 #include "state/shared_state.h"
 
@@ -23,16 +24,6 @@ std::unique_ptr<engine::Action> pulse(float a, float b) {
 }
 
 }  // namespace
-
-std::unique_ptr<HelloWorld> HelloWorld::create(engine::Director& director) {
-  auto layer = std::make_unique<HelloWorld>(director);
-  if (!layer->init()) return nullptr;
-  return layer;
-}
-
-std::unique_ptr<engine::Scene> HelloWorld::scene(engine::Director& director) {
-  return salon::make_scene<HelloWorld>(director, "HelloWorld");
-}
 
 int HelloWorld::title_for_device_language(engine::LanguageType language) {
   using engine::LanguageType;
@@ -61,21 +52,18 @@ int HelloWorld::title_for_device_language(engine::LanguageType language) {
 }
 
 bool HelloWorld::init() {
+  // The back key only acts once the menu has been up for a second (set_keypad_enable).
+  begin_init(false);
   engine::Director& d = director();
-  d.events().set_enabled(true);
 
   // The whole menu zooms in.
   set_scale(2.0f);
   run_action(engine::scale_to(0.5, 1.0f));
 
-  engine::Size win = d.win_size();
-  x_scale = win.width / 768;
-  y_scale = win.height / 1024;
-
-  auto bg = engine::Sprite::create(d, "main_IPadSize.png");
-  bg->set_position(384 * x_scale, 512 * y_scale);
-  bg->set_scale(x_scale, y_scale);
-  background = add_child(std::move(bg));
+  const salon::LayoutRow backdrop[] = {
+      {.field = &background, .file = "main_IPadSize.png", .at = {384, 512}},
+  };
+  salon::build_layout(*this, backdrop, x_scale, y_scale);
 
   int stored = d.store().get_integer(kSetLanguageKey);
   if (stored >= 1 && stored <= 11) {
@@ -89,39 +77,26 @@ bool HelloWorld::init() {
   }
   place_title();
 
-  struct Row {
-    engine::Sprite** field;
-    const char* image;
-    engine::Vec2 at;
-    float scale;
-    float pulse_from, pulse_to;  // 0: no running action
+  const salon::LayoutRow buttons[] = {
+      {.field = &character, .file = "Character_Normal1.png", .at = {280.17f, 377.22f}},
+      {.field = &play_button, .file = "Play-Button.png", .at = {650.74f, 495.04f}},
+      {.field = &video_button,
+       .file = "video_ads_button.png",
+       .at = {700, 330},
+       .scale = {0.9f, 0.9f}},
+      {.field = &language_button, .file = "Multi_Button.png", .at = {100, 200}},
   };
-  const Row rows[] = {
-      {&character, "Character_Normal1.png", {280.17f, 377.22f}, 1.0f, 0, 0},
-      {&play_button, "Play-Button.png", {650.74f, 495.04f}, 1.0f, 0.9f, 1.0f},
-      {&video_button, "video_ads_button.png", {700, 330}, 0.9f, 0.9f, 1.0f},
-      {&language_button, "Multi_Button.png", {100, 200}, 1.0f, 1.0f, 1.1f},
-  };
-  for (const Row& r : rows) {
-    auto sprite = engine::Sprite::create(d, r.image);
-    sprite->set_position(r.at.x * x_scale, r.at.y * y_scale);
-    sprite->set_scale(r.scale * x_scale, r.scale * y_scale);
-    if (r.pulse_from > 0) sprite->run_action(pulse(r.pulse_from, r.pulse_to));
-    *r.field = add_child(std::move(sprite));
-  }
+  salon::build_layout(*this, buttons, x_scale, y_scale);
+  play_button->run_action(pulse(0.9f, 1.0f));
+  video_button->run_action(pulse(0.9f, 1.0f));
+  language_button->run_action(pulse(1.0f, 1.1f));
 
   AdmobHelper::SHOW_CHARTBOOST_FULLSCREEN(d);
 
   if (auto panel = Baby_setting_panel::create(d)) settings_panel = add_child(std::move(panel), 5);
 
-  engine::TouchListener listener;
-  listener.began = [this](const engine::Touch& t) { return on_touch_began(t); };
-  listener.moved = [](const engine::Touch&) {};
-  listener.ended = [this](const engine::Touch& t) { salon::log_touch(director(), t); };
-  set_touch_listener(std::move(listener));
-
-  // The back key only acts once the menu has been up for a second.
-  schedule_once("set_keypad_enable", 1.0f, [this](float dt) { set_keypad_enable(dt); });
+  listen_to_touches();
+  after(1.0f, &HelloWorld::set_keypad_enable);
   return true;
 }
 
@@ -152,7 +127,7 @@ void HelloWorld::set_touch_enable(float) {
 
 bool HelloWorld::on_touch_began(const engine::Touch& touch) {
   engine::Director& d = director();
-  engine::Vec2 p = d.convert_to_gl(touch.get_location_in_view());
+  engine::Vec2 p = gl_point(touch);
   // Every test runs; none stops the others.
   if (salon::hits(language_button, p)) {
     salon::play_sound(d, "click.mp3");
@@ -165,14 +140,11 @@ bool HelloWorld::on_touch_began(const engine::Touch& touch) {
   if (salon::hits(video_button, p)) {
     salon::play_sound(d, "click.mp3");
     AdmobHelper::showVideo(d);
-    d.events().set_enabled(false);
-    schedule_once("set_touch_enable", 0.8f, [this](float dt) { set_touch_enable(dt); });
+    lock_input(0.8f, &HelloWorld::set_touch_enable);
   }
   return true;
 }
 
-void HelloWorld::on_key_released(int key_code) {
-  if (key_code != engine::kKeyBack) return;
-  director().log().print("You pressed back button");
+void HelloWorld::on_back() {
   AdmobHelper::exitDialog(director());
 }

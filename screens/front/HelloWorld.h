@@ -2,17 +2,15 @@
 // buttons and the main menu's settings panel. Play leads to the hub.
 #pragma once
 
-#include <memory>
-
-#include "engine/engine.h"
+#include "screens/screen.h"
 
 class Baby_setting_panel;
 
-class HelloWorld : public engine::Layer {
+class HelloWorld : public salon::Screen<HelloWorld> {
  public:
-  explicit HelloWorld(engine::Director& director) : engine::Layer(director) {}
-  static std::unique_ptr<HelloWorld> create(engine::Director& director);
-  static std::unique_ptr<engine::Scene> scene(engine::Director& director);
+  static constexpr const char* kClassName = "HelloWorld";
+  using Screen::Screen;
+  bool init();
 
   // The title number for a device language with no stored choice.
   static int title_for_device_language(engine::LanguageType language);
@@ -20,7 +18,6 @@ class HelloWorld : public engine::Layer {
   void lockopen(float dt);
   void set_keypad_enable(float dt);
   void set_touch_enable(float dt);
-  void on_key_released(int key_code) override;
 
   engine::Sprite* background = nullptr;
   engine::Sprite* title_sprite = nullptr;
@@ -30,11 +27,10 @@ class HelloWorld : public engine::Layer {
   engine::Sprite* language_button = nullptr;
   Baby_setting_panel* settings_panel = nullptr;
 
- private:
-  bool init();
-  bool on_touch_began(const engine::Touch& touch);
-  void place_title();
+ protected:
+  bool on_touch_began(const engine::Touch& touch) override;
+  void on_back() override;
 
-  float x_scale = 1;
-  float y_scale = 1;
+ private:
+  void place_title();
 };

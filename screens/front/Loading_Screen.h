@@ -2,26 +2,19 @@
 // not shorten it; the back key offers the host's exit dialog.
 #pragma once
 
-#include <memory>
+#include "screens/screen.h"
 
-#include "engine/engine.h"
-
-class Loading_Screen : public engine::Layer {
+class Loading_Screen : public salon::Screen<Loading_Screen> {
  public:
-  explicit Loading_Screen(engine::Director& director) : engine::Layer(director) {}
-  // Null when the layer cannot be set up.
-  static std::unique_ptr<Loading_Screen> create(engine::Director& director);
-  static std::unique_ptr<engine::Scene> scene(engine::Director& director);
+  static constexpr const char* kClassName = "Loading_Screen";
+  using Screen::Screen;
 
+  bool init();
   void Replace_scene(float dt);
   void Sound(float dt);
-  void on_key_released(int key_code) override;
 
-  engine::Size win_size;
-  float x_scale = 0;
-  float y_scale = 0;
   engine::Sprite* splash_sprite = nullptr;
 
- private:
-  bool init();
+ protected:
+  void on_back() override;
 };

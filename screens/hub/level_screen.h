@@ -3,16 +3,14 @@
 // the dress-up and photo-view tiles first hand the earlier choices on.
 #pragma once
 
-#include <memory>
-
-#include "engine/engine.h"
 #include "engine/particles/particle_system.h"
+#include "screens/screen.h"
 
-class level_screen : public engine::Layer {
+class level_screen : public salon::Screen<level_screen> {
  public:
-  explicit level_screen(engine::Director& director) : engine::Layer(director) {}
-  static std::unique_ptr<level_screen> create(engine::Director& director);
-  static std::unique_ptr<engine::Scene> scene(engine::Director& director);
+  static constexpr const char* kClassName = "level_screen";
+  using Screen::Screen;
+  bool init();
 
   void particle(float dt);
   void spa_replace(float dt);
@@ -22,11 +20,7 @@ class level_screen : public engine::Layer {
   void dress_replace(float dt);
   void photoview_replace(float dt);
   void set_touch_enable(float dt);
-  void on_key_released(int key_code) override;
 
-  engine::Size win_size;
-  float x_scale = 1;
-  float y_scale = 1;
   engine::Sprite* background = nullptr;
   engine::Sprite* hair_spa_tile = nullptr;
   engine::Sprite* face_spa_tile = nullptr;
@@ -40,10 +34,10 @@ class level_screen : public engine::Layer {
   int effect_kind = 0;
   engine::ParticleSystem* tap_effect = nullptr;  // the burst last made by particle
 
- private:
-  using Timer = void (level_screen::*)(float);
+ protected:
+  bool on_touch_began(const engine::Touch& touch) override;
+  void on_back() override;
 
-  bool init();
-  bool on_touch_began(const engine::Touch& touch);
-  void tile_tap(int kind, const char* timer_name, Timer timer);
+ private:
+  void tile_tap(int kind, Timer timer);
 };

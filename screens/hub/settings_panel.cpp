@@ -74,7 +74,7 @@ void SettingsPanel::panel_clicked(engine::MenuItemImage* sender) {
   int tag = sender->tag();
   // Every tap locks all five buttons for a second.
   panel_desable(0);
-  schedule_once("panel_enable", 1.0f, [this](float dt) { panel_enable(dt); });
+  schedule_once(&SettingsPanel::panel_enable, 1.0f);
   play_sound(director(), "tap_sound.mp3");
 
   const PanelButton* b = button_for(tag);
@@ -88,7 +88,7 @@ void SettingsPanel::panel_clicked(engine::MenuItemImage* sender) {
       toggle();
       break;
     case PanelAction::Hub:
-      schedule_once("goto_levelScreen", 0.5f, [this](float dt) { goto_levelScreen(dt); });
+      schedule_once(&SettingsPanel::goto_levelScreen, 0.5f);
       break;
     case PanelAction::Rate:
       AdmobHelper::rateUs(director());

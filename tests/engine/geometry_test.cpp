@@ -87,6 +87,59 @@ TEST(BoxTest, TouchingEdgesCountAndGapsDoNot) {
   EXPECT_FALSE(a.contains({10.01f, 5}));
 }
 
+TEST(BoundingBox, AcrossParentsFollowsEveryAncestor) {
+  World w;
+  // A 40 x 20 sprite at (10, 20) inside a container moved to (100, 50), scaled 2 x 0.5, inside
+  // a root node moved by (5, 5). The parent-space box (the sprite's own position) is where it
+  // would stand without its containers; the drawn box is elsewhere.
+  auto root = Node::create(*w.director);
+  root->set_position(5, 5);
+  auto container = Node::create(*w.director);
+  container->set_position(100, 50);
+  container->set_scale(2, 0.5f);
+  auto sprite = Sprite::create(*w.director, "40x20.png");
+  sprite->set_position(10, 20);
+  Sprite* s = container->add_child(std::move(sprite));
+  Node* c = root->add_child(std::move(container));
+
+  struct Case {
+    const char* what;
+    float rotation;        // of the container
+    float sprite_scale;    // of the sprite
+    const Node* ancestor;  // null: world
+    Rect expected;
+  };
+  const Case cases[] = {
+      // x: 100 + 2 * (10 - 20) .. 100 + 2 * (10 + 20); y: 50 + 0.5 * (20 - 10) .. + 0.5 * 30
+      {"in the container's parent", 0, 1, root.get(), {{80, 55}, {80, 10}}},
+      {"in world space adds the root", 0, 1, nullptr, {{85, 60}, {80, 10}}},
+      {"in the parent itself is the plain box", 0, 1, c, {{-10, 10}, {40, 20}}},
+      // A container turned a quarter clockwise: its x axis points down, its y axis right.
+      {"through a turned container", 90, 1, root.get(), {{105, -10}, {10, 80}}},
+      // Scaled to 0 it is a point at its drawn position, not at its own position.
+      {"scaled to zero is a point where it is drawn", 0, 0, nullptr, {{125, 65}, {0, 0}}},
+  };
+  for (const Case& k : cases) {
+    c->set_rotation(k.rotation);
+    s->set_scale(k.sprite_scale);
+    Rect b = s->bounding_box_in(k.ancestor);
+    EXPECT_NEAR(b.origin.x, k.expected.origin.x, 1e-3) << k.what;
+    EXPECT_NEAR(b.origin.y, k.expected.origin.y, 1e-3) << k.what;
+    EXPECT_NEAR(b.size.width, k.expected.size.width, 1e-3) << k.what;
+    EXPECT_NEAR(b.size.height, k.expected.size.height, 1e-3) << k.what;
+  }
+  // The parent-space box misses a point on the drawn sprite; the world box has it, edges
+  // included, and a point box still meets a box that holds it.
+  c->set_rotation(0);
+  s->set_scale(1);
+  EXPECT_FALSE(s->bounding_box().contains({165, 70}));
+  EXPECT_TRUE(s->world_bounding_box().contains({165, 70}));
+  EXPECT_TRUE(s->world_bounding_box().intersects(Rect{{165, 70}, {10, 10}}));
+  s->set_scale(0);
+  EXPECT_TRUE(s->world_bounding_box().intersects(Rect{{120, 60}, {5, 5}}));
+  EXPECT_FALSE(s->world_bounding_box().intersects(Rect{{126, 60}, {5, 5}}));
+}
+
 TEST(NodeSpace, ConvertsThroughParentsAndBack) {
   World w;
   Layer* layer = w.run_layer();

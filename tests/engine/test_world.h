@@ -28,7 +28,9 @@ class EventLog : public Recorder {
   void log(const std::string& text) override { lines.push_back(text); }
   void scene(const std::string& s) override { scenes.push_back(s); }
   void dispatch(bool on) override { switches.push_back(on); }
+  void saved(const std::string& file) override { saves.push_back(file); }
   std::vector<std::string> lines;
+  std::vector<std::string> saves;
   std::vector<std::string> scenes;
   std::vector<bool> switches;
 };

@@ -99,5 +99,33 @@ TEST_F(TimerWorld, FrameUpdatesRunOnlyWhileTheNodeRuns) {
   EXPECT_NEAR(t->total, 2.0f, 1e-4);
 }
 
+// Timers armed by member function: the method is the key.
+class Clockwork : public Layer {
+ public:
+  using Layer::Layer;
+  void tick(float) { ticks.push_back(director().frame()); }
+  void tock(float) { tocks.push_back(director().frame()); }
+  std::vector<uint64_t> ticks, tocks;
+};
+
+TEST(MethodTimers, TheMethodIsTheKeyAndArmingAgainChangesNothing) {
+  testing::World w;
+  Clockwork* c = w.run_layer()->add_child(std::make_unique<Clockwork>(*w.director));
+  c->schedule_once(&Clockwork::tick, 1.0f);
+  c->schedule_once(&Clockwork::tock, 0.5f);
+  w.frames(30);
+  c->schedule_once(&Clockwork::tick, 0.1f);  // already armed: still due at 1.0 s
+  EXPECT_TRUE(c->is_scheduled(&Clockwork::tick));
+  EXPECT_FALSE(c->is_scheduled("tick")) << "a string key is another timer";
+  w.frames(30);
+  EXPECT_EQ(c->ticks, (std::vector<uint64_t>{60}));
+  EXPECT_EQ(c->tocks, (std::vector<uint64_t>{30}));
+  // Once run, it can be armed again; unscheduled, it never runs.
+  c->schedule_once(&Clockwork::tick, 0.5f);
+  c->unschedule(&Clockwork::tick);
+  w.seconds(1);
+  EXPECT_EQ(c->ticks.size(), 1u);
+}
+
 }  // namespace
 }  // namespace engine

@@ -51,9 +51,9 @@ TEST(Hub, TileTapSoundsBurstsAndOpensItsActivityAfterOneSecond) {
     w.tap(w.hub->*c.tile);
     EXPECT_EQ(w.hub->effect_kind, c.effect_kind);
     EXPECT_EQ(w.events.only({"effect"}), (std::vector<std::string>{"effect level_viewtap.mp3"}));
-    EXPECT_TRUE(w.hub->is_scheduled("particle"));
+    EXPECT_TRUE(w.hub->is_scheduled(&level_screen::particle));
     w.seconds(0.9);
-    EXPECT_FALSE(w.hub->is_scheduled("particle")) << "the burst comes at 0.1 s";
+    EXPECT_FALSE(w.hub->is_scheduled(&level_screen::particle)) << "the burst comes at 0.1 s";
     EXPECT_EQ(w.scene_name(), "level_screen");
     w.seconds(0.15);
     EXPECT_EQ(w.scene_name(), c.activity);
