@@ -169,7 +169,7 @@ std::string resolve_data_dir(const LaunchOptions& options) {
   if (base.empty()) {
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) base = pw->pw_dir;
   }
-  if (base.empty()) base = ".";
+  if (base.empty()) return "./.local/share/pearlbox_salon";
   return base + "/.local/share/pearlbox_salon";
 }
 

@@ -37,8 +37,8 @@ TEST(Layout, BuildsEveryRowInOrderWithItsStyle) {
       {.field = &fx, .file = "steam.plist", .at = {300, 400}, .z = 501},
       {.field = &broken_fx, .file = "no-such-effect.plist", .at = {1, 2}},
   };
-  for (const LayoutRow& r :
-       array_rows(&drops[1], spots, "Water_Drop.png", {.at = {}, .scale = {0, 0}}))
+  for (const LayoutRow& r : array_rows(&drops[1], spots, "Water_Drop.png",
+                                       {.field = {}, .file = nullptr, .at = {}, .scale = {0, 0}}))
     rows.push_back(r);
   // Two-step scale to prove the screen's scales multiply in.
   build_layout(*parent, rows, 2.0f, 0.5f);
