@@ -2,13 +2,13 @@
 # Builds and tests everything, as CI does: installs what is missing (setup.sh), then
 # configures, builds and tests the release preset, then the AddressSanitizer +
 # UndefinedBehaviorSanitizer preset with every sanitizer error fatal. Exits non-zero on the
-# first failure. SALON_JOBS sets the build parallelism (default 2).
+# first failure. SALON_JOBS sets the build parallelism (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
-jobs="${SALON_JOBS:-2}"
+jobs="${SALON_JOBS:-$(nproc)}"
 # No sound card in CI: SDL_mixer opens its dummy driver.
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
