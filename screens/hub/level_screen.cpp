@@ -6,6 +6,7 @@
 #include "screens/hub/activity_placeholder.h"
 #include "screens/hub/hand_over.h"
 #include "screens/layout.h"
+#include "screens/result/photo_view_playarea.h"
 #include "screens/screen_common.h"
 #include "state/shared_state.h"
 
@@ -126,7 +127,7 @@ void level_screen::dress_replace(float) {
   open_activity(director(), "Dressup_playarea", "Level-4.png");
 }
 void level_screen::photoview_replace(float) {
-  open_activity(director(), "photo_view_playarea", "Level-5.png");
+  director().replace_scene(photo_view_playarea::scene(director()));
 }
 
 void level_screen::set_touch_enable(float) {
