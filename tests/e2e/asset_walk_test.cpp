@@ -59,8 +59,8 @@ wait 0.5
 
   std::vector<std::string> warnings;
   for (const Json& rec : r.trace.records()) {
-    if (rec["kind"].string == "log" && rec["text"].string.find("warning") != std::string::npos)
-      warnings.push_back(rec["text"].string);
+    if (rec["kind"] == "log" && rec.value("text", "").find("warning") != std::string::npos)
+      warnings.push_back(rec.value("text", ""));
   }
   EXPECT_TRUE(warnings.empty()) << [&] {
     std::string all;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 extern char** environ;
@@ -19,334 +20,62 @@ namespace e2e {
 
 // --- JSON ----------------------------------------------------------------------------------
 
-namespace {
-
-class Parser {
- public:
-  explicit Parser(const std::string& s) : s_(s) {}
-
-  bool parse(Json* out, std::string* error) {
-    skip_space();
-    if (!value(out, 0)) {
-      *error = why_ + " at offset " + std::to_string(i_);
-      return false;
-    }
-    skip_space();
-    if (i_ != s_.size()) {
-      *error = "text after the value at offset " + std::to_string(i_);
-      return false;
+bool parse_json(const std::string& text, Json* out, std::string* error) {
+  // nlohmann's own parser takes any depth and keeps the last of repeated keys; a trace that
+  // did either would be a fault of the writer, so the walk below reports both.
+  constexpr int kMaxDepth = 64;
+  std::string fault;
+  std::vector<std::set<std::string>> keys;  // one set per open object or array
+  auto check = [&](int depth, Json::parse_event_t event, Json& parsed) {
+    using Event = Json::parse_event_t;
+    if (depth > kMaxDepth && fault.empty()) fault = "nested too deep";
+    if (event == Event::object_start || event == Event::array_start) {
+      keys.emplace_back();
+    } else if (event == Event::object_end || event == Event::array_end) {
+      keys.pop_back();
+    } else if (event == Event::key && !keys.back().insert(parsed.get<std::string>()).second &&
+               fault.empty()) {
+      fault = "repeated key " + parsed.get<std::string>();
     }
     return true;
-  }
-
- private:
-  bool fail(const std::string& why) {
-    why_ = why;
+  };
+  try {
+    Json v = Json::parse(text, check);
+    if (!fault.empty()) {
+      *error = fault;
+      return false;
+    }
+    *out = std::move(v);
+    return true;
+  } catch (const Json::parse_error& e) {
+    // "[json.exception.parse_error.101] parse error at line 1, column 4: ...": the part
+    // after the bracket says it all; the offset is where the reading stopped, as before.
+    std::string what = e.what();
+    size_t cut = what.find("] ");
+    *error = (cut == std::string::npos ? what : what.substr(cut + 2)) + " at offset " +
+             std::to_string(e.byte);
     return false;
   }
-  void skip_space() {
-    while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n' || s_[i_] == '\r'))
-      ++i_;
-  }
-  bool literal(const char* word) {
-    size_t n = std::strlen(word);
-    if (s_.compare(i_, n, word) != 0) return false;
-    i_ += n;
-    return true;
-  }
-  bool value(Json* out, int depth) {
-    if (depth > 64) return fail("nested too deep");
-    if (i_ >= s_.size()) return fail("unexpected end");
-    char c = s_[i_];
-    if (c == '{') return object(out, depth);
-    if (c == '[') return array(out, depth);
-    if (c == '"') {
-      out->type = Json::Type::String;
-      return string(&out->string);
-    }
-    if (literal("true")) {
-      out->type = Json::Type::Bool;
-      out->boolean = true;
-      return true;
-    }
-    if (literal("false")) {
-      out->type = Json::Type::Bool;
-      return true;
-    }
-    if (literal("null")) {
-      out->type = Json::Type::Null;
-      return true;
-    }
-    return number(out);
-  }
-  bool number(Json* out) {
-    size_t start = i_;
-    if (i_ < s_.size() && s_[i_] == '-') ++i_;
-    auto digits = [&] {
-      size_t k = i_;
-      while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9')
-        ++i_;
-      return i_ > k;
-    };
-    if (!digits()) return fail("not a value");
-    if (i_ < s_.size() && s_[i_] == '.') {
-      ++i_;
-      if (!digits()) return fail("bad number");
-    }
-    if (i_ < s_.size() && (s_[i_] == 'e' || s_[i_] == 'E')) {
-      ++i_;
-      if (i_ < s_.size() && (s_[i_] == '+' || s_[i_] == '-')) ++i_;
-      if (!digits()) return fail("bad number");
-    }
-    out->type = Json::Type::Number;
-    out->number = std::strtod(s_.substr(start, i_ - start).c_str(), nullptr);
-    return true;
-  }
-  static void append_utf8(std::string* out, unsigned cp) {
-    if (cp < 0x80) {
-      *out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      *out += static_cast<char>(0xC0 | (cp >> 6));
-      *out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      *out += static_cast<char>(0xE0 | (cp >> 12));
-      *out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      *out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      *out += static_cast<char>(0xF0 | (cp >> 18));
-      *out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      *out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      *out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-  bool hex4(unsigned* out) {
-    if (i_ + 4 > s_.size()) return fail("bad \\u escape");
-    unsigned v = 0;
-    for (int k = 0; k < 4; ++k) {
-      char h = s_[i_++];
-      v <<= 4;
-      if (h >= '0' && h <= '9')
-        v |= h - '0';
-      else if (h >= 'a' && h <= 'f')
-        v |= h - 'a' + 10;
-      else if (h >= 'A' && h <= 'F')
-        v |= h - 'A' + 10;
-      else
-        return fail("bad \\u escape");
-    }
-    *out = v;
-    return true;
-  }
-  bool string(std::string* out) {
-    ++i_;  // the opening quote
-    while (i_ < s_.size()) {
-      unsigned char c = static_cast<unsigned char>(s_[i_++]);
-      if (c == '"') return true;
-      if (c < 0x20) return fail("raw control character in a string");
-      if (c != '\\') {
-        *out += static_cast<char>(c);
-        continue;
-      }
-      if (i_ >= s_.size()) break;
-      char e = s_[i_++];
-      switch (e) {
-        case '"':
-          *out += '"';
-          break;
-        case '\\':
-          *out += '\\';
-          break;
-        case '/':
-          *out += '/';
-          break;
-        case 'b':
-          *out += '\b';
-          break;
-        case 'f':
-          *out += '\f';
-          break;
-        case 'n':
-          *out += '\n';
-          break;
-        case 'r':
-          *out += '\r';
-          break;
-        case 't':
-          *out += '\t';
-          break;
-        case 'u': {
-          unsigned cp;
-          if (!hex4(&cp)) return false;
-          if (cp >= 0xD800 && cp <= 0xDBFF) {
-            unsigned lo;
-            if (!literal("\\u") || !hex4(&lo) || lo < 0xDC00 || lo > 0xDFFF)
-              return fail("bad surrogate pair");
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
-          }
-          append_utf8(out, cp);
-          break;
-        }
-        default:
-          return fail("bad escape");
-      }
-    }
-    return fail("unterminated string");
-  }
-  bool array(Json* out, int depth) {
-    out->type = Json::Type::Array;
-    ++i_;
-    skip_space();
-    if (i_ < s_.size() && s_[i_] == ']') {
-      ++i_;
-      return true;
-    }
-    while (true) {
-      skip_space();
-      Json v;
-      if (!value(&v, depth + 1)) return false;
-      out->array.push_back(std::move(v));
-      skip_space();
-      if (i_ < s_.size() && s_[i_] == ',') {
-        ++i_;
-        continue;
-      }
-      if (i_ < s_.size() && s_[i_] == ']') {
-        ++i_;
-        return true;
-      }
-      return fail("expected , or ]");
-    }
-  }
-  bool object(Json* out, int depth) {
-    out->type = Json::Type::Object;
-    ++i_;
-    skip_space();
-    if (i_ < s_.size() && s_[i_] == '}') {
-      ++i_;
-      return true;
-    }
-    while (true) {
-      skip_space();
-      if (i_ >= s_.size() || s_[i_] != '"') return fail("expected a key");
-      std::string key;
-      if (!string(&key)) return false;
-      skip_space();
-      if (i_ >= s_.size() || s_[i_] != ':') return fail("expected :");
-      ++i_;
-      skip_space();
-      Json v;
-      if (!value(&v, depth + 1)) return false;
-      if (!out->object.emplace(key, std::move(v)).second) return fail("repeated key " + key);
-      skip_space();
-      if (i_ < s_.size() && s_[i_] == ',') {
-        ++i_;
-        continue;
-      }
-      if (i_ < s_.size() && s_[i_] == '}') {
-        ++i_;
-        return true;
-      }
-      return fail("expected , or }");
-    }
-  }
-
-  const std::string& s_;
-  size_t i_ = 0;
-  std::string why_;
-};
-
-std::string quote(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (c == '\n') {
-      out += "\\n";
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
-}  // namespace
-
-const Json& Json::operator[](const std::string& key) const {
-  static const Json null_value;
-  if (type != Type::Object) return null_value;
-  auto it = object.find(key);
-  return it == object.end() ? null_value : it->second;
-}
-
-std::string Json::dump() const {
-  switch (type) {
-    case Type::Null:
-      return "null";
-    case Type::Bool:
-      return boolean ? "true" : "false";
-    case Type::Number: {
-      std::ostringstream s;
-      s.precision(10);
-      s << number;
-      return s.str();
-    }
-    case Type::String:
-      return quote(string);
-    case Type::Array: {
-      std::string out = "[";
-      for (size_t i = 0; i < array.size(); ++i)
-        out += (i ? "," : "") + array[i].dump();
-      return out + "]";
-    }
-    case Type::Object: {
-      std::string out = "{";
-      bool first = true;
-      for (const auto& [k, v] : object) {
-        out += (first ? "" : ",") + quote(k) + ":" + v.dump();
-        first = false;
-      }
-      return out + "}";
-    }
-  }
-  return "?";
-}
-
-bool parse_json(const std::string& text, Json* out, std::string* error) {
-  Json v;
-  if (!Parser(text).parse(&v, error)) return false;
-  *out = std::move(v);
-  return true;
 }
 
 bool matches(const Json& value, const Json& pattern) {
-  if (pattern.type == Json::Type::Object) {
-    if (value.type != Json::Type::Object) return false;
-    for (const auto& [k, p] : pattern.object) {
-      auto it = value.object.find(k);
-      if (it == value.object.end() || !matches(it->second, p)) return false;
+  if (pattern.is_object()) {
+    if (!value.is_object()) return false;
+    for (const auto& [k, p] : pattern.items()) {
+      auto it = value.find(k);
+      if (it == value.end() || !matches(*it, p)) return false;
     }
     return true;
   }
-  if (value.type != pattern.type) return false;
-  switch (pattern.type) {
-    case Json::Type::Null:
-      return true;
-    case Json::Type::Bool:
-      return value.boolean == pattern.boolean;
-    case Json::Type::Number:
-      return std::fabs(value.number - pattern.number) <= 1e-6;
-    case Json::Type::String:
-      return value.string == pattern.string;
-    case Json::Type::Array:
-      if (value.array.size() != pattern.array.size()) return false;
-      for (size_t i = 0; i < value.array.size(); ++i)
-        if (!matches(value.array[i], pattern.array[i])) return false;
-      return true;
-    case Json::Type::Object:
-      break;
+  if (pattern.is_number())
+    return value.is_number() && std::fabs(value.get<double>() - pattern.get<double>()) <= 1e-6;
+  if (pattern.is_array()) {
+    if (!value.is_array() || value.size() != pattern.size()) return false;
+    for (size_t i = 0; i < value.size(); ++i)
+      if (!matches(value[i], pattern[i])) return false;
+    return true;
   }
-  return false;
+  return value == pattern;  // null, true/false, strings: same type, same value
 }
 
 // --- the trace -----------------------------------------------------------------------------
@@ -357,12 +86,12 @@ Json pattern_of(const std::string& text) {
   std::string error;
   if (!parse_json(text, &p, &error)) {
     ADD_FAILURE() << "bad pattern " << text << ": " << error;
-    p.type = Json::Type::Null;  // matches nothing that is an object... see below
+    p = nullptr;  // matches no record (records are objects)
   }
   return p;
 }
 bool match_pattern(const Json& record, const Json& pattern) {
-  return pattern.type == Json::Type::Object && matches(record, pattern);
+  return pattern.is_object() && matches(record, pattern);
 }
 }  // namespace
 
@@ -383,8 +112,8 @@ Trace Trace::read(const std::string& path, std::string* error) {
       *error = path + ":" + std::to_string(number) + ": not JSON (" + why + "): " + line;
       return t;
     }
-    if (!v.is(Json::Type::Object) || !v["t"].is(Json::Type::Number) ||
-        !v["frame"].is(Json::Type::Number) || !v["kind"].is(Json::Type::String)) {
+    if (!v.is_object() || !v.contains("t") || !v["t"].is_number() || !v.contains("frame") ||
+        !v["frame"].is_number() || !v.contains("kind") || !v["kind"].is_string()) {
       *error = path + ":" + std::to_string(number) + ": a record needs t, frame and kind: " + line;
       return t;
     }

@@ -16,32 +16,20 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace e2e {
 
-// A parsed JSON value.
-struct Json {
-  enum class Type { Null, Bool, Number, String, Array, Object };
-  Type type = Type::Null;
-  bool boolean = false;
-  double number = 0;
-  std::string string;
-  std::vector<Json> array;
-  std::map<std::string, Json> object;
+// A trace record or pattern. Read fields with .at("t") (throws when absent, which the test
+// reports) or .value("text", "") (a default when absent).
+using Json = nlohmann::json;
 
-  bool is(Type t) const { return type == t; }
-  // A field of an object (a Null value when absent or not an object).
-  const Json& operator[](const std::string& key) const;
-  bool has(const std::string& key) const { return type == Type::Object && object.count(key); }
-  // Compact text, for messages.
-  std::string dump() const;
-};
-
-// Parses one JSON text; false (with *error) if it is not exactly one valid value.
+// Parses one JSON text; false (with *error) if it is not exactly one valid value, nests deeper
+// than 64 levels or repeats a key in an object (the trace never does either).
 bool parse_json(const std::string& text, Json* out, std::string* error);
 // Whether `value` has every field of `pattern` with an equal value.
 bool matches(const Json& value, const Json& pattern);

@@ -13,18 +13,18 @@ class FrontTest : public SalonTest {};
 // Game time of the first record matching, or -1.
 double time_of(const Trace& trace, const std::string& pattern) {
   const Json* r = trace.first(pattern);
-  return r ? (*r)["t"].number : -1;
+  return r ? r->at("t").get<double>() : -1;
 }
 
 // Every record except the touch-up log lines, as text.
 std::vector<std::string> without_touch_logs(const Trace& trace) {
   std::vector<std::string> out;
   for (const Json& r : trace.records()) {
-    if (r["kind"].string == "log" && r["text"].string.rfind("x= ", 0) == 0) continue;
-    if (r["kind"].string == "state") continue;
+    if (r["kind"] == "log" && r.value("text", "").rfind("x= ", 0) == 0) continue;
+    if (r["kind"] == "state") continue;
     Json copy = r;
-    copy.object.erase("t");
-    copy.object.erase("frame");
+    copy.erase("t");
+    copy.erase("frame");
     out.push_back(copy.dump());
   }
   return out;
@@ -103,8 +103,8 @@ TEST_F(FrontTest, BackKeyOffersTheExitDialogExceptInTheMenusFirstSecond) {
   // Splash at 1.0 s, menu at 3.6 s (too early, nothing), at 4.1 s (still its first second,
   // nothing) and at 4.7 s.
   ASSERT_EQ(asks.size(), 2u) << r.trace.dump();
-  EXPECT_NEAR((*asks[0])["t"].number, 1.0, 2 * kFrame);
-  EXPECT_GT((*asks[1])["t"].number, 4.5);
+  EXPECT_NEAR(asks[0]->at("t").get<double>(), 1.0, 2 * kFrame);
+  EXPECT_GT(asks[1]->at("t").get<double>(), 4.5);
   EXPECT_EQ(r.trace.all(R"({"kind":"log","text":"You pressed back button"})").size(), 2u);
   EXPECT_NE(r.trace.first(R"({"kind":"scene","screen":"HelloWorld"})"), nullptr);
 }
@@ -123,7 +123,7 @@ TEST_F(FrontTest, VideoButtonLocksInputForPointEightSeconds) {
   EXPECT_EQ(r.trace.first(R"({"kind":"effect","file":"tap_sound.mp3"})"), nullptr);
   std::vector<const Json*> plays = r.trace.all(R"({"kind":"effect","file":"play_btn.mp3"})");
   ASSERT_EQ(plays.size(), 1u);
-  EXPECT_GT((*plays[0])["t"].number, on);
+  EXPECT_GT(plays[0]->at("t").get<double>(), on);
   EXPECT_NE(r.trace.first(R"({"kind":"scene","screen":"level_screen"})"), nullptr);
 }
 
@@ -132,7 +132,7 @@ TEST_F(FrontTest, PickerIgnoresEarlyTapsAndAChoiceIsStoredAndRebuildsTheMenu) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   std::vector<const Json*> stores = r.trace.all(R"({"kind":"store","key":"set_language"})");
   ASSERT_EQ(stores.size(), 1u) << "the tap at 0.5 s fell on the backdrop\n" << r.trace.dump();
-  EXPECT_EQ((*stores[0])["value"].number, 5);
+  EXPECT_EQ(stores[0]->at("value").get<double>(), 5);
   EXPECT_IN_ORDER(r.trace, R"({"kind":"effect","file":"click.mp3"})",
                   R"({"kind":"log","text":"lang_id4"})",
                   R"({"kind":"store","key":"set_language","value":5})", R"({"kind":"flush"})",
@@ -160,7 +160,7 @@ TEST_F(FrontTest, PickerCloseButtonWaitsTwoSecondsThenGivesTheMenuBack) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   std::vector<const Json*> clicks = r.trace.all(R"({"kind":"effect","file":"click.mp3"})");
   ASSERT_EQ(clicks.size(), 2u) << "opening, then only the late close\n" << r.trace.dump();
-  EXPECT_GT((*clicks[1])["t"].number - (*clicks[0])["t"].number, 2.0);
+  EXPECT_GT(clicks[1]->at("t").get<double>() - clicks[0]->at("t").get<double>(), 2.0);
   EXPECT_IN_ORDER(r.trace, R"({"kind":"effect","file":"play_btn.mp3"})",
                   R"({"kind":"scene","screen":"level_screen"})");
 }
@@ -181,7 +181,7 @@ TEST_F(FrontTest, PanelLocksForASecondAndTheSoundSwitchOutlivesTheMenu) {
   // The rebuilt menu's panel stays silent: it resumes nothing.
   const Json* store = r.trace.first(R"({"kind":"store","key":"set_language"})");
   for (const Json* resume : r.trace.all(R"({"kind":"resume_music"})"))
-    EXPECT_LT((*resume)["t"].number, (*store)["t"].number);
+    EXPECT_LT(resume->at("t").get<double>(), store->at("t").get<double>());
 
   // Not persisted: the next launch starts with the sound on.
   RunResult again = play("wait 3.7\nstate\n");
@@ -203,7 +203,7 @@ TEST_F(FrontTest, HubHandsNothingOnWhenNothingWasChosen) {
                   R"({"kind":"state","globals":{"pass_dress_count":10,"pass_blush_count":10,
                       "pass_lips_count":10,"makeup_set":1}})");
   for (const Json& rec : r.trace.records())
-    EXPECT_EQ(rec["text"].string.find("for photoview"), std::string::npos) << rec.dump();
+    EXPECT_EQ(rec.value("text", "").find("for photoview"), std::string::npos) << rec.dump();
   double tap = time_of(r.trace, R"({"kind":"effect","file":"level_viewtap.mp3"})");
   double opened = time_of(r.trace, R"({"kind":"scene","screen":"photo_view_playarea"})");
   EXPECT_NEAR(opened - tap, 1.0, 2 * kFrame);

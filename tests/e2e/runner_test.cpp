@@ -80,12 +80,13 @@ TEST_F(RunnerTest, DemoTouchesWriteTheTrace) {
                   R"({"frame":78,"kind":"state","globals":{}})");
   // Every record's t is the game time of its frame.
   for (const auto& rec : t.records())
-    EXPECT_NEAR(rec["t"].number, rec["frame"].number * kFrame, 1e-5) << rec.dump();
+    EXPECT_NEAR(rec.at("t").get<double>(), rec.at("frame").get<double>() * kFrame, 1e-5)
+        << rec.dump();
   // The lock lasted 0.25 s: back on at the first frame at or after 0.9 s.
   const Json* on = t.first(R"({"kind":"dispatch","enabled":true})");
   ASSERT_NE(on, nullptr);
-  EXPECT_GE((*on)["t"].number, 0.9 - 1e-6);
-  EXPECT_LE((*on)["t"].number, 0.9 + kFrame + 1e-6);
+  EXPECT_GE(on->at("t").get<double>(), 0.9 - 1e-6);
+  EXPECT_LE(on->at("t").get<double>(), 0.9 + kFrame + 1e-6);
   // The tap while input was off reached nobody.
   EXPECT_EQ(t.first(R"({"kind":"log","text":"x= 100.000000  y = 200.000000"})"), nullptr)
       << t.dump();
@@ -107,7 +108,7 @@ TEST_F(RunnerTest, BackgroundStopsGameTimeAndForegroundRestartsIt) {
   auto warnings = t.all(R"({"kind":"log","t":0.25})");
   bool saw_drop = false;
   for (const Json* w : warnings)
-    saw_drop |= w->operator[]("text").string.find("`tap 10 10` dropped") != std::string::npos;
+    saw_drop |= w->value("text", "").find("`tap 10 10` dropped") != std::string::npos;
   EXPECT_TRUE(saw_drop) << t.dump();
   EXPECT_EQ(t.first(R"({"kind":"log","text":"x= 10.000000  y = 10.000000"})"), nullptr);
 }
@@ -130,7 +131,7 @@ TEST_F(RunnerTest, StoreSurvivesARestartAndACorruptFileIsKeptAside) {
   EXPECT_EQ(read_file(data_dir() + "/store.txt.corrupt-1"), "not a store\n");
   bool warned = false;
   for (const Json* l : third.trace.all(R"({"kind":"log","frame":0})"))
-    warned |= l->operator[]("text").string.find("store.txt.corrupt-1") != std::string::npos;
+    warned |= l->value("text", "").find("store.txt.corrupt-1") != std::string::npos;
   EXPECT_TRUE(warned) << third.trace.dump();
 }
 
@@ -139,7 +140,7 @@ TEST_F(RunnerTest, SeedMakesRunsRepeatable) {
     RunResult r = play_demo("wait 0\n", extra);
     EXPECT_EQ(r.exit_code, 0) << r.err;
     for (const auto& rec : r.trace.records())
-      if (rec["text"].string.rfind("demo: random ", 0) == 0) return rec["text"].string;
+      if (rec.value("text", "").rfind("demo: random ", 0) == 0) return rec.value("text", "");
     ADD_FAILURE() << "no random line:\n" << r.trace.dump();
     return std::string();
   };

@@ -1,6 +1,8 @@
 // Start hook, launch order, first-launch marker, lifecycle and the shared state's launch values.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "app/SalonApplication.h"
 #include "app/start_hook.h"
 #include "game_world.h"
@@ -134,27 +136,37 @@ TEST(SharedState, ResetRestoresEveryLaunchValue) {
 
 TEST(SharedState, JsonNamesEveryGlobalWithItsValue) {
   reset_shared_state();
-  std::string launch = shared_state_json();
-  for (const char* part :
-       {"\"pass_blush_count\":10", "\"pass_neckles_count\":10", "\"pass_braclate_count\":10",
-        "\"change_neckless\":0", "\"braclate_count\":0", "\"makeup_set\":1", "\"dress_set\":1",
-        "\"is_music_on\":true", "\"FullScreen_ad\":0", "\"LanguageID\":0", "\"set_language\":null",
-        "\"temp\":null", "\"Setting_Playarea\":null", "\"Setting_Playareahair\":null",
-        "\"Setting_Playareanail\":null", "\"Setting_Playarea1\":null"}) {
-    EXPECT_NE(launch.find(part), std::string::npos) << part << " in " << launch;
+  const nlohmann::json launch = nlohmann::json::parse(shared_state_json());
+  const nlohmann::json want = {{"pass_blush_count", 10},
+                               {"pass_neckles_count", 10},
+                               {"pass_braclate_count", 10},
+                               {"change_neckless", 0},
+                               {"braclate_count", 0},
+                               {"makeup_set", 1},
+                               {"dress_set", 1},
+                               {"is_music_on", true},
+                               {"FullScreen_ad", 0},
+                               {"LanguageID", 0},
+                               {"set_language", nullptr},
+                               {"temp", nullptr},
+                               {"Setting_Playarea", nullptr},
+                               {"Setting_Playareahair", nullptr},
+                               {"Setting_Playareanail", nullptr},
+                               {"Setting_Playarea1", nullptr}};
+  for (const auto& [name, value] : want.items()) {
+    ASSERT_TRUE(launch.contains(name)) << name << " in " << launch.dump();
+    EXPECT_EQ(launch[name], value) << name;
   }
-  EXPECT_EQ(launch.front(), '{');
-  EXPECT_EQ(launch.back(), '}');
 
   GameWorld w;
   lence_count = 4;
   is_music_on = false;
   set_language = &w.store;
-  std::string later = shared_state_json();
-  EXPECT_NE(later.find("\"lence_count\":4"), std::string::npos);
-  EXPECT_NE(later.find("\"is_music_on\":false"), std::string::npos);
-  EXPECT_NE(later.find("\"set_language\":true"), std::string::npos);
-  EXPECT_EQ(later.find("\"change_lence\":4"), std::string::npos);
+  const nlohmann::json later = nlohmann::json::parse(shared_state_json());
+  EXPECT_EQ(later.value("lence_count", -1), 4);
+  EXPECT_EQ(later.value("is_music_on", true), false);
+  EXPECT_EQ(later.value("set_language", false), true);
+  EXPECT_NE(later.value("change_lence", -1), 4);
 }
 
 }  // namespace
