@@ -8,6 +8,8 @@
 #include <set>
 #include <vector>
 
+#include "engine/core/file_io.h"
+
 namespace engine {
 
 namespace {
@@ -41,9 +43,19 @@ class SdlAudio : public AudioEngine {
         music_ = nullptr;
       }
       music_file_ = file;
+      // Music is decoded as it plays, from these bytes: they live as long as music_.
+      std::string why;
+      auto bytes = read_regular_file(path_of(file), kMaxArtFileBytes, &why);
+      if (!bytes) {
+        music_bytes_.clear();
+        warn_once(file, why.c_str());
+        return;
+      }
+      music_bytes_ = std::move(*bytes);
       // Mix_LoadMUS picks the decoder by the file's extension; the RW variant looks at the
       // content, which is what placeholder sounds under ".mp3" names need.
-      SDL_RWops* rw = SDL_RWFromFile(path_of(file).c_str(), "rb");
+      SDL_RWops* rw =
+          SDL_RWFromConstMem(music_bytes_.data(), static_cast<int>(music_bytes_.size()));
       if (rw) music_ = Mix_LoadMUS_RW(rw, 1);
       if (!music_) {
         warn_once(file, rw ? Mix_GetError() : SDL_GetError());
@@ -96,8 +108,16 @@ class SdlAudio : public AudioEngine {
   Mix_Chunk* chunk_for(const std::string& file) {
     auto it = chunks_.find(file);
     if (it != chunks_.end()) return it->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(path_of(file).c_str());
-    if (!chunk) warn_once(file, Mix_GetError());
+    // Effects are decoded whole at once: the bytes are needed only for the call.
+    std::string why;
+    auto bytes = read_regular_file(path_of(file), kMaxArtFileBytes, &why);
+    Mix_Chunk* chunk = nullptr;
+    if (bytes) {
+      SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+      chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+      why = rw ? Mix_GetError() : SDL_GetError();
+    }
+    if (!chunk) warn_once(file, why.c_str());
     chunks_.emplace(file, chunk);  // a broken file is not decoded again
     return chunk;
   }
@@ -108,6 +128,7 @@ class SdlAudio : public AudioEngine {
   std::set<std::string> warned_;
   std::vector<float> gains_;
   Mix_Music* music_ = nullptr;
+  std::string music_bytes_;  // the file music_ streams from
   std::string music_file_;
   float music_volume_ = 1.0f;
   float effects_volume_ = 1.0f;

@@ -1,6 +1,7 @@
 #include "engine/core/director.h"
 
 #include "engine/core/application.h"
+#include "engine/core/file_io.h"
 
 namespace engine {
 
@@ -130,8 +131,13 @@ bool Director::save_picture(RenderTarget& target, const std::string& file_name) 
     return false;
   }
   std::string path = writable_path(file_name);
-  if (!target.save_png(path)) {
-    if (log) log->warn("could not save the picture %s", path.c_str());
+  // Pictures of saves killed half-way; a younger temporary may be another process's live save.
+  remove_stale_temporaries(path, std::chrono::seconds(60));
+  std::string error;
+  if (!target.save_png(path, &error)) {
+    if (log)
+      log->warn("could not save the picture %s (%s); the one saved before, if any, is kept",
+                path.c_str(), error.c_str());
     return false;
   }
   if (services_.recorder) services_.recorder->saved(file_name);

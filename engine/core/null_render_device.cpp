@@ -1,6 +1,6 @@
 #include <cstring>
-#include <fstream>
 
+#include "engine/core/file_io.h"
 #include "engine/core/render_device.h"
 
 namespace engine {
@@ -12,8 +12,11 @@ class NullTarget : public RenderTarget {
       : device_(device),
         texture_(std::make_shared<Texture>(Size{static_cast<float>(w), static_cast<float>(h)})) {}
   std::shared_ptr<Texture> texture() override { return texture_; }
-  bool save_png(const std::string& path) override {
-    if (device_.fail_saves) return false;
+  bool save_png(const std::string& path, std::string* error) override {
+    if (device_.fail_saves) {
+      if (error) *error = "the device was told to fail saves";
+      return false;
+    }
     device_.saved_paths.push_back(path);
     return true;
   }
@@ -24,16 +27,10 @@ class NullTarget : public RenderTarget {
 };
 }  // namespace
 
-bool read_png_size(const std::string& path, int* width, int* height, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot open";
-    return false;
-  }
-  unsigned char head[24];
-  in.read(reinterpret_cast<char*>(head), sizeof head);
+bool png_header_size(const std::string& bytes, int* width, int* height, std::string* error) {
+  const auto* head = reinterpret_cast<const unsigned char*>(bytes.data());
   static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (in.gcount() != sizeof head || std::memcmp(head, signature, 8) != 0 ||
+  if (bytes.size() < 24 || std::memcmp(head, signature, 8) != 0 ||
       std::memcmp(head + 12, "IHDR", 4) != 0) {
     if (error) *error = "not a PNG file";
     return false;
@@ -42,13 +39,22 @@ bool read_png_size(const std::string& path, int* width, int* height, std::string
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
   };
   uint32_t w = be32(head + 16), h = be32(head + 20);
-  if (w == 0 || h == 0 || w > 16384 || h > 16384) {
-    if (error) *error = "bad PNG size";
+  if (w == 0 || h == 0 || w > kMaxPictureSide || h > kMaxPictureSide) {
+    if (error)
+      *error = "bad PNG size " + std::to_string(w) + " x " + std::to_string(h) + " (at most " +
+               std::to_string(kMaxPictureSide) + " a side)";
     return false;
   }
   *width = static_cast<int>(w);
   *height = static_cast<int>(h);
   return true;
+}
+
+bool read_png_size(const std::string& path, int* width, int* height, std::string* error) {
+  // The same checks as the real device's decoding, so that both refuse the same files.
+  auto bytes = read_regular_file_head(path, kMaxArtFileBytes, 24, error);
+  if (!bytes) return false;
+  return png_header_size(*bytes, width, height, error);
 }
 
 std::shared_ptr<Texture> NullRenderDevice::load_texture(const std::string& path,

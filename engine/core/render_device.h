@@ -51,8 +51,10 @@ class RenderTarget {
  public:
   virtual ~RenderTarget() = default;
   virtual std::shared_ptr<Texture> texture() = 0;
-  // Writes an upright PNG with alpha: a temporary file beside `path`, then a rename.
-  virtual bool save_png(const std::string& path) = 0;
+  // Writes an upright PNG with alpha through write_file_atomically (engine/core/file_io.h):
+  // the old file stays until the new one is whole on disk. False with *error (if given) when
+  // the new picture is not safely in place.
+  virtual bool save_png(const std::string& path, std::string* error) = 0;
 };
 
 class RenderDevice {
@@ -102,7 +104,14 @@ class NullRenderDevice : public RenderDevice {
   bool fail_saves = false;
 };
 
-// Reads width and height from a PNG file's header without decoding it.
+// The largest picture side decoded; a header that claims more is refused before any memory
+// is taken for it.
+inline constexpr int kMaxPictureSide = 16384;
+
+// Width and height from the first bytes of a PNG (its signature and header chunk), without
+// decoding; false with *error when they are not a PNG header or claim an absurd size.
+bool png_header_size(const std::string& head, int* width, int* height, std::string* error);
+// The same, read from a file (a regular file of at most kMaxArtFileBytes).
 bool read_png_size(const std::string& path, int* width, int* height, std::string* error);
 
 }  // namespace engine

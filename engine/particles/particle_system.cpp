@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <numbers>
 #include <optional>
-#include <sstream>
 
 #include "engine/core/director.h"
+#include "engine/core/file_io.h"
 
 namespace engine {
 
@@ -170,16 +169,20 @@ ParticleSystem::ParticleSystem(Director& director, ParticleDefinition definition
 
 std::unique_ptr<ParticleSystem> ParticleSystem::create(Director& director,
                                                        const std::string& plist_file) {
-  std::ifstream in(director.asset_path(plist_file), std::ios::binary);
-  if (!in) {
-    director.log().warn("missing particle definition \"%s\"", plist_file.c_str());
+  std::string error;
+  ReadFailure failure = ReadFailure::None;
+  auto text =
+      read_regular_file(director.asset_path(plist_file), kMaxArtFileBytes, &error, &failure);
+  if (!text) {
+    if (failure == ReadFailure::Missing)
+      director.log().warn("missing particle definition \"%s\"", plist_file.c_str());
+    else
+      director.log().warn("unreadable particle definition \"%s\" (%s)", plist_file.c_str(),
+                          error.c_str());
     return nullptr;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
   ParticleDefinition def;
-  std::string error;
-  if (!parse_particle_definition(text.str(), &def, &error)) {
+  if (!parse_particle_definition(*text, &def, &error)) {
     director.log().warn("broken particle definition \"%s\" (%s)", plist_file.c_str(),
                         error.c_str());
     return nullptr;

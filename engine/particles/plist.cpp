@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/file_io.h"
+
 namespace engine {
 
 const PlistValue* PlistValue::find(const std::string& key) const {
@@ -132,7 +134,8 @@ class Walker {
     for (const XMLNode* n = e->FirstChild(); n; n = n->NextSibling()) {
       if (ignorable(n)) continue;
       if (n->ToElement())
-        return fail(n->GetLineNum(), std::string("expected </") + e->Name() + ">");
+        return fail(n->GetLineNum(),
+                    "expected " + short_quote(std::string("</") + e->Name() + ">"));
       *out += n->Value();
     }
     return true;
@@ -159,7 +162,7 @@ class Walker {
       v.number = n == "real" ? std::strtod(v.text.c_str(), &end)
                              : static_cast<double>(std::strtoll(v.text.c_str(), &end, 10));
       if (v.text.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v.number)) {
-        fail(e->GetLineNum(), "<" + n + "> holds \"" + v.text + "\", not a number");
+        fail(e->GetLineNum(), "<" + n + "> holds " + short_quote(v.text) + ", not a number");
         return std::nullopt;
       }
       return v;
@@ -188,13 +191,14 @@ class Walker {
       for (size_t i = 0; i < items.size(); i += 2) {
         const XMLElement* k = items[i];
         if (std::strcmp(k->Name(), "key") != 0) {
-          fail(k->GetLineNum(), std::string("expected <key> in a dict, found <") + k->Name() + ">");
+          fail(k->GetLineNum(), "expected <key> in a dict, found " +
+                                    short_quote(std::string("<") + k->Name() + ">"));
           return std::nullopt;
         }
         std::string key;
         if (!leaf_text(k, &key)) return std::nullopt;
         if (i + 1 == items.size()) {
-          fail(k->GetLineNum(), "no value for key \"" + key + "\"");
+          fail(k->GetLineNum(), "no value for key " + short_quote(key));
           return std::nullopt;
         }
         auto item = value(items[i + 1], depth + 1);
@@ -203,7 +207,7 @@ class Walker {
       }
       return v;
     }
-    fail(e->GetLineNum(), "unknown element <" + n + ">");
+    fail(e->GetLineNum(), "unknown element " + short_quote("<" + n + ">"));
     return std::nullopt;
   }
 

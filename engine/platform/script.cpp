@@ -1,13 +1,11 @@
 #include "engine/platform/script.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "engine/core/events.h"
+#include "engine/core/file_io.h"
 
 namespace engine {
 
@@ -78,8 +76,8 @@ std::string parse_words(const std::vector<std::string>& w, ScriptCommand* c) {
   for (const auto& s : kCommandForms)
     if (w[0] == s.name) form = &s;
   if (!form) {
-    return "unknown command \"" + w[0] +
-           "\" (commands: wait, down, move, up, tap, drag, back, key, background, foreground, "
+    return "unknown command " + short_quote(w[0]) +
+           " (commands: wait, down, move, up, tap, drag, back, key, background, foreground, "
            "state, shot)";
   }
   int given = static_cast<int>(w.size()) - 1;
@@ -94,36 +92,48 @@ std::string parse_words(const std::vector<std::string>& w, ScriptCommand* c) {
   c->op = form->op;
   auto number = [&](int i, const char* what, double* out) -> std::string {
     if (!parse_number(w[i], out))
-      return std::string(form->name) + ": " + what + " is not a number: \"" + w[i] + "\"";
+      return std::string(form->name) + ": " + what + " is not a number: " + short_quote(w[i]);
+    return "";
+  };
+  // A point far off the screen is a typo; one past float's range would not even convert.
+  auto coordinate = [&](int i, const char* what, double* out) -> std::string {
+    std::string err = number(i, what, out);
+    if (!err.empty()) return err;
+    if (std::fabs(*out) > kMaxCoordinate)
+      return std::string(form->name) + ": " + what + " must be between " +
+             format_number(-kMaxCoordinate) + " and " + format_number(kMaxCoordinate) +
+             " points, got " + short_quote(w[i]);
     return "";
   };
   std::string err;
   switch (form->op) {
     case ScriptOp::Wait:
       if (!(err = number(1, "S", &c->seconds)).empty()) return err;
-      if (c->seconds < 0) return "wait: S must not be negative, got " + w[1];
+      if (c->seconds < 0) return "wait: S must not be negative, got " + short_quote(w[1]);
       if (c->seconds > kMaxWaitSeconds)
         return "wait: S must be at most " + format_number(kMaxWaitSeconds) + " seconds, got " +
-               w[1];
+               short_quote(w[1]);
       return "";
     case ScriptOp::Down:
     case ScriptOp::Move:
     case ScriptOp::Up:
     case ScriptOp::Tap: {
       double x, y;
-      if (!(err = number(1, "X", &x)).empty() || !(err = number(2, "Y", &y)).empty()) return err;
+      if (!(err = coordinate(1, "X", &x)).empty() || !(err = coordinate(2, "Y", &y)).empty())
+        return err;
       c->a = {static_cast<float>(x), static_cast<float>(y)};
       return "";
     }
     case ScriptOp::Drag: {
       double x1, y1, x2, y2;
-      if (!(err = number(1, "X1", &x1)).empty() || !(err = number(2, "Y1", &y1)).empty() ||
-          !(err = number(3, "X2", &x2)).empty() || !(err = number(4, "Y2", &y2)).empty())
+      if (!(err = coordinate(1, "X1", &x1)).empty() || !(err = coordinate(2, "Y1", &y1)).empty() ||
+          !(err = coordinate(3, "X2", &x2)).empty() || !(err = coordinate(4, "Y2", &y2)).empty())
         return err;
       if (!parse_int(w[5], &c->steps) || c->steps < 1)
-        return "drag: N must be a positive whole number, got \"" + w[5] + "\"";
+        return "drag: N must be a positive whole number, got " + short_quote(w[5]);
       if (c->steps > kMaxDragSteps)
-        return "drag: N must be at most " + std::to_string(kMaxDragSteps) + ", got " + w[5];
+        return "drag: N must be at most " + std::to_string(kMaxDragSteps) + ", got " +
+               short_quote(w[5]);
       c->a = {static_cast<float>(x1), static_cast<float>(y1)};
       c->b = {static_cast<float>(x2), static_cast<float>(y2)};
       return "";
@@ -134,7 +144,7 @@ std::string parse_words(const std::vector<std::string>& w, ScriptCommand* c) {
         return "";
       }
       if (!parse_int(w[1], &c->key) || c->key < 0)
-        return "key: CODE must be a whole number >= 0, got \"" + w[1] + "\"";
+        return "key: CODE must be a whole number >= 0, got " + short_quote(w[1]);
       return "";
     case ScriptOp::Shot: {
       std::string why;
@@ -159,17 +169,20 @@ bool valid_shot_name(const std::string& name, std::string* why) {
   };
   const std::string ext = ".png";
   if (name.size() <= ext.size() || name.compare(name.size() - ext.size(), ext.size(), ext) != 0)
-    return fail("the name must be NAME.png, got \"" + name + "\"");
+    return fail("the name must be NAME.png, got " + short_quote(name));
+  if (name.size() > kMaxShotNameBytes)
+    return fail("the name must be at most " + std::to_string(kMaxShotNameBytes) +
+                " bytes long, got " + std::to_string(name.size()) + " bytes: " + short_quote(name));
   for (unsigned char ch : name) {
     bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
               ch == '_' || ch == '-' || ch == '.';
     if (!ok)
-      return fail("the name may hold only letters, digits, '_', '-' and '.' (no folders), got \"" +
-                  name + "\"");
+      return fail("the name may hold only letters, digits, '_', '-' and '.' (no folders), got " +
+                  short_quote(name));
   }
   if (name.find("..") != std::string::npos)
-    return fail("the name must not contain \"..\", got \"" + name + "\"");
-  if (name[0] == '.') return fail("the name must not start with '.', got \"" + name + "\"");
+    return fail("the name must not contain \"..\", got " + short_quote(name));
+  if (name[0] == '.') return fail("the name must not start with '.', got " + short_quote(name));
   return true;
 }
 
@@ -200,18 +213,13 @@ bool parse_script(const std::string& text, const std::string& name,
 
 bool load_script(const std::string& path, std::vector<ScriptCommand>* commands,
                  std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = path + ": cannot read the script: " + std::strerror(errno);
+  std::string why;
+  auto text = read_regular_file(path, kMaxScriptBytes, &why);
+  if (!text) {
+    if (error) *error = path + ": cannot read the script: " + why;
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    if (error) *error = path + ": cannot read the script";
-    return false;
-  }
-  return parse_script(text.str(), path, commands, error);
+  return parse_script(*text, path, commands, error);
 }
 
 std::string describe(const ScriptCommand& c) {

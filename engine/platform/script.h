@@ -4,6 +4,7 @@
 // with "FILE:LINE: what is wrong" and nothing happens.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -41,16 +42,25 @@ struct ScriptCommand {
 inline constexpr double kMaxWaitSeconds = 3600;
 // The most moves a `drag` may take.
 inline constexpr int kMaxDragSteps = 10000;
+// The farthest a touch may lie from the origin, in points on each axis: about a hundred screens
+// off, far past any real touch, well inside what a float holds exactly enough.
+inline constexpr double kMaxCoordinate = 100000;
+// The largest script file read (a long script is a few hundred KiB).
+inline constexpr size_t kMaxScriptBytes = size_t{16} << 20;
 
 // Parses script text. On the first malformed line returns false and sets *error to
 // "NAME:LINE: what is wrong" (NAME is how the file is named in messages).
 bool parse_script(const std::string& text, const std::string& name,
                   std::vector<ScriptCommand>* commands, std::string* error);
-// Reads and parses a script file; an unreadable file is an error too ("NAME: cannot read").
+// Reads and parses a script file; an unreadable file (missing, not a regular file, bigger than
+// kMaxScriptBytes) is an error too ("NAME: cannot read the script: why").
 bool load_script(const std::string& path, std::vector<ScriptCommand>* commands, std::string* error);
 
-// Whether `name` may be a shot file: [A-Za-z0-9_.-]+ ending ".png", no "..", so that it
-// always stays inside the shots folder.
+// The longest shot file name: well inside any file system's limit, temporary suffix included.
+inline constexpr size_t kMaxShotNameBytes = 100;
+
+// Whether `name` may be a shot file: [A-Za-z0-9_.-]+ ending ".png", no "..", at most
+// kMaxShotNameBytes long, so that it always stays inside the shots folder and can be written.
 bool valid_shot_name(const std::string& name, std::string* why);
 
 // The command as a script line (for messages).

@@ -2,13 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <numbers>
+
+#include "engine/core/file_io.h"
 
 namespace engine {
 
@@ -173,13 +172,15 @@ class SdlRenderTarget : public RenderTarget {
   ~SdlRenderTarget() override { SDL_DestroyTexture(target_); }
 
   std::shared_ptr<Texture> texture() override { return picture_; }
-  bool save_png(const std::string& path) override {
+  bool save_png(const std::string& path, std::string* error) override {
     // Rows are stored bottom first; the file is upright.
     std::vector<uint8_t> upright(pixels_.size());
     size_t row = static_cast<size_t>(width_) * 4;
     for (int y = 0; y < height_; ++y)
       std::copy_n(pixels_.data() + (height_ - 1 - y) * row, row, upright.data() + y * row);
-    return write_png_atomically(path, width_, height_, upright, &last_error_);
+    bool ok = write_png_atomically(path, width_, height_, upright, &last_error_);
+    if (!ok && error) *error = last_error_;
+    return ok;
   }
 
   SDL_Texture* target() const { return target_; }
@@ -278,7 +279,17 @@ void SdlRenderDevice::output_size(int* width, int* height) const {
 
 std::shared_ptr<Texture> SdlRenderDevice::load_texture(const std::string& path,
                                                        std::string* error) {
-  SDL_Surface* loaded = IMG_Load(path.c_str());
+  // Only a regular file of a sane size is read; SDL_image decodes it from memory.
+  auto bytes = read_regular_file(path, kMaxArtFileBytes, error);
+  if (!bytes) return nullptr;
+  // A PNG header is looked at before decoding: the decoder would take memory for whatever
+  // size it claims.
+  int claimed_w = 0, claimed_h = 0;
+  if (bytes->compare(0, 4, "\x89PNG") == 0 &&
+      !png_header_size(*bytes, &claimed_w, &claimed_h, error))
+    return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+  SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
   if (!loaded) {
     if (error) *error = IMG_GetError();
     return nullptr;
@@ -562,8 +573,49 @@ void SdlRenderDevice::draw_triangles(const Texture* texture, const Vertex* verti
 
 // --- PNG files --------------------------------------------------------------------------
 
+namespace {
+
+// An SDL stream that appends to a string, so that the PNG is encoded in memory and written by
+// write_file_atomically, which checks every step.
+struct PngBytes {
+  std::string bytes;
+  size_t pos = 0;
+};
+
+Sint64 png_bytes_size(SDL_RWops* rw) {
+  return static_cast<Sint64>(static_cast<PngBytes*>(rw->hidden.unknown.data1)->bytes.size());
+}
+Sint64 png_bytes_seek(SDL_RWops* rw, Sint64 offset, int whence) {
+  auto* out = static_cast<PngBytes*>(rw->hidden.unknown.data1);
+  Sint64 base = whence == RW_SEEK_SET   ? 0
+                : whence == RW_SEEK_CUR ? static_cast<Sint64>(out->pos)
+                                        : static_cast<Sint64>(out->bytes.size());
+  if (offset < -base) return SDL_SetError("seek before the start");
+  out->pos = static_cast<size_t>(base + offset);
+  return static_cast<Sint64>(out->pos);
+}
+size_t png_bytes_read(SDL_RWops*, void*, size_t, size_t) {
+  return 0;
+}
+size_t png_bytes_write(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+  auto* out = static_cast<PngBytes*>(rw->hidden.unknown.data1);
+  if (size != 0 && count > SIZE_MAX / size) return 0;
+  size_t n = size * count;
+  if (out->bytes.size() < out->pos + n) out->bytes.resize(out->pos + n);
+  std::copy_n(static_cast<const char*>(data), n, out->bytes.begin() + out->pos);
+  out->pos += n;
+  return count;
+}
+int png_bytes_close(SDL_RWops* rw) {
+  SDL_FreeRW(rw);
+  return 0;
+}
+
+}  // namespace
+
 bool write_png_atomically(const std::string& path, int width, int height,
-                          const std::vector<uint8_t>& rgba, std::string* error) {
+                          const std::vector<uint8_t>& rgba, std::string* error,
+                          const FileCalls& calls) {
   if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) {
     if (error) *error = "no picture to write";
     return false;
@@ -574,26 +626,26 @@ bool write_png_atomically(const std::string& path, int width, int height,
     if (error) *error = sdl_error("wrapping the picture");
     return false;
   }
-  std::string temp = path + ".part";
-  int rc = IMG_SavePNG(surface, temp.c_str());
+  PngBytes png;
+  SDL_RWops* rw = SDL_AllocRW();
+  int rc = -1;
+  if (rw) {
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &png;
+    rw->size = png_bytes_size;
+    rw->seek = png_bytes_seek;
+    rw->read = png_bytes_read;
+    rw->write = png_bytes_write;
+    rw->close = png_bytes_close;
+    rc = IMG_SavePNG_RW(surface, rw, 0);
+    SDL_RWclose(rw);
+  }
   SDL_FreeSurface(surface);
-  if (rc != 0) {
-    if (error) *error = std::string("writing ") + temp + ": " + IMG_GetError();
-    std::remove(temp.c_str());
+  if (rc != 0 || png.bytes.empty()) {
+    if (error) *error = std::string("encoding the PNG: ") + IMG_GetError();
     return false;
   }
-  // The bytes reach the disk before the rename makes them the picture.
-  int fd = ::open(temp.c_str(), O_RDONLY);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    if (error) *error = "renaming " + temp + " to " + path;
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  return write_file_atomically(path, png.bytes, error, calls);
 }
 
 }  // namespace engine

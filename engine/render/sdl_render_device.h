@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/file_io.h"
 #include "engine/core/log.h"
 #include "engine/core/render_device.h"
 
@@ -61,7 +62,7 @@ class SdlRenderDevice : public RenderDevice {
   // The output as it is now (the latest frame drawn), straight-alpha RGBA, rows top first.
   // For a window this must be called between the drawing and end_frame(), which presents.
   bool read_output(std::vector<uint8_t>* rgba, int* width, int* height, std::string* error);
-  // read_output, written as a PNG through a temporary file and a rename.
+  // read_output, written as a PNG by write_png_atomically.
   bool save_output_png(const std::string& path, std::string* error);
   // The next end_frame() writes the frame as a PNG before presenting it (a window's frame is
   // gone once presented). capture_status() tells how the last one went.
@@ -86,9 +87,11 @@ class SdlRenderDevice : public RenderDevice {
   std::string capture_error_ = "no capture was asked for";
 };
 
-// Writes straight-alpha RGBA pixels (rows top first) as a PNG: a temporary file beside
-// `path`, then a rename, so a crash never leaves a half-written picture.
+// Writes straight-alpha RGBA pixels (rows top first) as a PNG, encoded in memory and written
+// by write_file_atomically: the old picture stays until the new one is whole on disk, and a
+// failed write (a full disk) is false with *error, never a torn file. `calls`: see FileCalls.
 bool write_png_atomically(const std::string& path, int width, int height,
-                          const std::vector<uint8_t>& rgba, std::string* error);
+                          const std::vector<uint8_t>& rgba, std::string* error,
+                          const FileCalls& calls = {});
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "engine/store/store.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,9 +21,9 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 namespace engine {
 
@@ -77,17 +78,6 @@ std::optional<std::string> unescape_key(const std::string& text) {
     }
   }
   return out;
-}
-
-std::string errno_text() {
-  return std::strerror(errno);
-}
-
-std::string directory_of(const std::string& path) {
-  auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
 }
 
 // Parses the whole file; on failure *why says what is wrong (with the line number).
@@ -164,9 +154,66 @@ int rename_no_replace(const std::string& from, const std::string& to) {
 void sync_directory(const std::string& dir) {
   int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  fsync(fd);  // some file systems do not sync directories; nothing more to do then
+  fsync(fd);  // best effort: the file moved aside is kept either way
   close(fd);
 }
+
+std::string file_text(const std::map<std::string, int>& values) {
+  std::string text = std::string(kHeader) + "\n";
+  for (const auto& [key, value] : values)
+    text += escape_key(key) + " " + std::to_string(value) + "\n";
+  text += std::string(kEnd) + "\n";
+  return text;
+}
+
+// An exclusive advisory lock on the lock file beside the store, held while it lives. Only
+// flushes and the moving aside of a bad file take it; plain reads need none, since the file
+// is only ever replaced whole by a rename.
+class StoreLock {
+ public:
+  StoreLock(const std::string& path, std::chrono::milliseconds timeout) {
+    // Never through a link, never blocking on a FIFO planted there.
+    fd_ =
+        open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
+    if (fd_ < 0) {
+      error_ = "cannot open the lock file " + path + ": " + std::strerror(errno);
+      return;
+    }
+    struct stat st {};
+    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+      error_ = "the lock file " + path + " is not a regular file";
+      release();
+      return;
+    }
+    // Another flush holds it for milliseconds; a process that holds it for longer is stuck,
+    // and the game must not hang with it.
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if ((errno != EWOULDBLOCK && errno != EINTR) ||
+          std::chrono::steady_clock::now() >= deadline) {
+        error_ = errno == EWOULDBLOCK ? "another process holds " + path
+                                      : "cannot lock " + path + ": " + std::strerror(errno);
+        release();
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  ~StoreLock() { release(); }
+  StoreLock(const StoreLock&) = delete;
+  StoreLock& operator=(const StoreLock&) = delete;
+
+  bool held() const { return fd_ >= 0; }
+  const std::string& error() const { return error_; }
+
+ private:
+  void release() {
+    if (fd_ >= 0) close(fd_);  // closing drops the lock
+    fd_ = -1;
+  }
+  int fd_ = -1;
+  std::string error_;
+};
 
 }  // namespace
 
@@ -175,30 +222,17 @@ Store::Store(std::string path, Log* log, Recorder* recorder)
   load();
 }
 
-void Store::load() {
-  if (path_.empty()) return;
-  struct stat st {};
-  if (stat(path_.c_str(), &st) != 0 && errno == ENOENT) return;  // first run: no file yet
-  std::string why;
-  std::ifstream in(path_, std::ios::binary);
-  if (in && S_ISREG(st.st_mode)) {
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (!in.bad()) {
-      std::map<std::string, int> parsed;
-      if (parse_store(content.str(), &parsed, &why)) {
-        values_ = std::move(parsed);
-        return;
-      }
-    } else {
-      why = "reading failed";
-    }
-  } else {
-    why = S_ISDIR(st.st_mode) ? std::string("it is a directory") : "cannot open: " + errno_text();
-  }
-  in.close();
+Store::Disk Store::read_file(std::map<std::string, int>* values, std::string* why) const {
+  ReadFailure failure = ReadFailure::None;
+  auto content = read_regular_file(path_, kMaxFileBytes, why, &failure);
+  if (!content) return failure == ReadFailure::Missing ? Disk::Missing : Disk::Unreadable;
+  std::map<std::string, int> parsed;
+  if (!parse_store(*content, &parsed, why)) return Disk::Unreadable;
+  *values = std::move(parsed);
+  return Disk::Read;
+}
 
-  // Unreadable: keep it aside under a name not taken yet, and start empty.
+bool Store::keep_aside(const std::string& why) {
   for (int n = 1; n < 10000; ++n) {
     std::string aside = path_ + ".corrupt-" + std::to_string(n);
     int err = rename_no_replace(path_, aside);
@@ -209,20 +243,37 @@ void Store::load() {
       if (log_)
         log_->warn("store: %s could not be read (%s); moved it to %s and started empty",
                    path_.c_str(), why.c_str(), aside.c_str());
-    } else {
-      blocked_ = true;
-      if (log_)
-        log_->warn(
-            "store: %s could not be read (%s) and could not be moved aside (%s); started empty, "
-            "and it will not be overwritten",
-            path_.c_str(), why.c_str(), std::strerror(err));
+      return true;
     }
+    if (err == ENOENT) return true;  // gone already: nothing left to keep
+    if (log_)
+      log_->warn(
+          "store: %s could not be read (%s) and could not be moved aside (%s); it will not be "
+          "overwritten",
+          path_.c_str(), why.c_str(), std::strerror(err));
+    return false;
+  }
+  if (log_)
+    log_->warn("store: %s could not be read (%s); no free name to move it aside", path_.c_str(),
+               why.c_str());
+  return false;
+}
+
+void Store::load() {
+  if (path_.empty()) return;
+  std::string why;
+  if (read_file(&values_, &why) != Disk::Unreadable) return;
+  // Look again under the lock before moving anything: another process may be replacing the
+  // file right now, and its new file must not be moved aside.
+  StoreLock lock(path_ + ".lock", lock_timeout_);
+  if (!lock.held()) {
+    if (log_)
+      log_->warn("store: %s could not be read (%s); started empty (%s)", path_.c_str(), why.c_str(),
+                 lock.error().c_str());
     return;
   }
-  blocked_ = true;
-  if (log_)
-    log_->warn("store: %s could not be read (%s); no free name to move it aside; started empty",
-               path_.c_str(), why.c_str());
+  if (read_file(&values_, &why) != Disk::Unreadable) return;
+  keep_aside(why);
 }
 
 int Store::get_integer(const std::string& key, int default_value) const {
@@ -232,63 +283,40 @@ int Store::get_integer(const std::string& key, int default_value) const {
 
 void Store::set_integer(const std::string& key, int value) {
   values_[key] = value;
+  changed_.insert(key);
   if (recorder_) recorder_->store(key, value);
 }
 
 bool Store::flush() {
   if (recorder_) recorder_->flush();
   if (path_.empty()) return true;
-  if (blocked_) {
-    // An unreadable file that could not be moved aside is never overwritten.
-    if (log_)
-      log_->warn("store: not writing %s: it holds an unreadable file that could not be kept",
-                 path_.c_str());
-    return false;
-  }
-
-  std::string text = std::string(kHeader) + "\n";
-  for (const auto& [key, value] : values_)
-    text += escape_key(key) + " " + std::to_string(value) + "\n";
-  text += std::string(kEnd) + "\n";
-
-  std::string tmp = path_ + ".tmp";
   auto fail = [&](const std::string& what) {
-    if (log_) log_->warn("store: flush of %s failed: %s", path_.c_str(), what.c_str());
+    if (log_)
+      log_->warn("store: flush of %s failed: %s; the values are kept in memory", path_.c_str(),
+                 what.c_str());
     return false;
   };
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fail("cannot create " + tmp + ": " + errno_text());
-  const char* p = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    ssize_t n = write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      std::string e = errno_text();
-      close(fd);
-      unlink(tmp.c_str());
-      return fail("cannot write " + tmp + ": " + e);
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (fsync(fd) != 0) {
-    std::string e = errno_text();
-    close(fd);
-    unlink(tmp.c_str());
-    return fail("cannot sync " + tmp + ": " + e);
-  }
-  if (close(fd) != 0) {
-    std::string e = errno_text();
-    unlink(tmp.c_str());
-    return fail("cannot close " + tmp + ": " + e);
-  }
-  if (std::rename(tmp.c_str(), path_.c_str()) != 0) {
-    std::string e = errno_text();
-    unlink(tmp.c_str());
-    return fail("cannot rename " + tmp + " to " + path_ + ": " + e);
-  }
-  sync_directory(directory_of(path_));
+
+  StoreLock lock(path_ + ".lock", lock_timeout_);
+  if (!lock.held()) return fail(lock.error());
+
+  // What is on disk now (another process may have flushed since we read it), with our changes
+  // over it. Keys we know and the disk lacks (it was removed or moved aside since) are kept:
+  // nothing is ever deleted from a store.
+  std::map<std::string, int> merged;
+  std::string why;
+  if (read_file(&merged, &why) == Disk::Unreadable && !keep_aside(why))
+    return fail("the file there could not be read nor kept aside");
+  for (const auto& [key, value] : values_)
+    if (changed_.count(key) || !merged.count(key)) merged[key] = value;
+
+  std::string error;
+  bool written = write_file_atomically(path_, file_text(merged), &error, calls_);
+  // Under the lock no other flush is writing one, so every temporary left is a dead one's.
+  remove_stale_temporaries(path_, std::chrono::seconds(0));
+  if (!written) return fail(error);
+  values_ = std::move(merged);
+  changed_.clear();
   return true;
 }
 

@@ -1,13 +1,24 @@
 // The persistent key-value store of integers. Reads of an absent key give the default (0).
-// Writes stay in memory until flush(), which writes a temporary file beside the store file,
-// syncs it and renames it over the old one, so a crash leaves either the old or the new file.
-// A store file that cannot be read is moved aside (never overwritten) and the store starts
-// empty, with a warning in the log.
+// Writes stay in memory until flush(), which writes the whole file anew through a temporary
+// file (synced, renamed over the old one, folder synced), so a crash leaves either the old or
+// the new file and a reader never sees a torn or empty one.
+//
+// Several processes may share one store file (the window and a headless run on one writable
+// directory): a flush takes an advisory lock (flock on "<file>.lock"), reads the file again
+// under it and writes back what is there merged with the keys this store set since its last
+// flush, so a flush never erases a key that another process wrote in the meantime. After a
+// flush the store holds the merged values.
+//
+// A store file that cannot be read (corrupt, too big, not a regular file) is moved aside to
+// "<file>.corrupt-N" (never overwritten) and the store starts empty, with a warning in the log.
 #pragma once
 
+#include <chrono>
 #include <map>
+#include <set>
 #include <string>
 
+#include "engine/core/file_io.h"
 #include "engine/core/log.h"
 #include "engine/core/recorder.h"
 
@@ -15,29 +26,42 @@ namespace engine {
 
 class Store {
  public:
+  // The largest store file read; the game's own is a few dozen bytes.
+  static constexpr size_t kMaxFileBytes = size_t{1} << 20;
+
   // path: the store file; an empty path keeps the store in memory only.
   Store(std::string path, Log* log, Recorder* recorder = nullptr);
 
   int get_integer(const std::string& key, int default_value = 0) const;
   void set_integer(const std::string& key, int value);
-  // Returns false (and logs why) when the file could not be written.
+  // Returns false (and logs why) when the file could not be written; the values stay in
+  // memory and the next flush tries again.
   bool flush();
 
   const std::string& path() const { return path_; }
   // Where an unreadable file was moved, empty if none was.
   const std::string& moved_aside_to() const { return moved_aside_to_; }
   void set_recorder(Recorder* r) { recorder_ = r; }
+  // How long a flush waits for another process's flush before giving up (a warning).
+  void set_lock_timeout(std::chrono::milliseconds t) { lock_timeout_ = t; }
+  // Tests inject write faults here.
+  void set_file_calls(FileCalls calls) { calls_ = std::move(calls); }
 
  private:
+  enum class Disk { Read, Missing, Unreadable };
+  Disk read_file(std::map<std::string, int>* values, std::string* why) const;
+  // Moves the unreadable file aside; false (with a warning) if it could not be.
+  bool keep_aside(const std::string& why);
   void load();
 
   std::string path_;
   Log* log_;
   Recorder* recorder_;
   std::map<std::string, int> values_;
+  std::set<std::string> changed_;  // keys set since the last flush
   std::string moved_aside_to_;
-  // An unreadable file that could not be moved aside: flush refuses to overwrite it.
-  bool blocked_ = false;
+  std::chrono::milliseconds lock_timeout_{2000};
+  FileCalls calls_;
 };
 
 }  // namespace engine

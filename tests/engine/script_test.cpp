@@ -2,6 +2,9 @@
 // lines with "NAME:LINE: what is wrong".
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -107,6 +110,15 @@ TEST(ScriptTest, RejectsMalformedLinesWithFileAndLine) {
       {"shot a..b.png", "must not contain \"..\""},
       {"shot .hidden.png", "must not start with '.'"},
       {"shot a b.png", "shot takes 1 argument, got 2"},
+      // Far past float's range: never converted.
+      {"tap 1e39 0", "X must be between -100000 and 100000 points"},
+      {"down 0 -3.5e38", "Y must be between"},
+      {"move 100000.5 0", "X must be between"},
+      {"up 0 1e300", "Y must be between"},
+      {"drag 0 0 0 1e40 5", "Y2 must be between"},
+      {"drag -1e6 0 0 0 5", "X1 must be between"},
+      {std::string("shot ").append(97, 'a').append(".png"),
+       "at most 100 bytes long, got 101 bytes"},
   };
   for (const auto& c : cases) {
     std::vector<ScriptCommand> out{ScriptCommand{}};
@@ -116,6 +128,35 @@ TEST(ScriptTest, RejectsMalformedLinesWithFileAndLine) {
     EXPECT_EQ(error.rfind("F:2: ", 0), 0u) << c.line << " -> " << error;
     EXPECT_NE(error.find(c.says), std::string::npos) << c.line << " -> " << error;
     EXPECT_EQ(out.size(), 1u) << "the output is untouched on failure";
+  }
+}
+
+TEST(ScriptTest, CoordinatesAtTheLimitAreAccepted) {
+  auto cmds = parse_ok("tap 100000 -100000\ndrag -100000 0 0 100000 1\n");
+  ASSERT_EQ(cmds.size(), 2u);
+  EXPECT_EQ(cmds[0].a.x, 100000.0f);
+  EXPECT_EQ(cmds[0].a.y, -100000.0f);
+  EXPECT_EQ(cmds[1].b.y, 100000.0f);
+}
+
+TEST(ScriptTest, MessagesQuoteOnlyAShortPartOfABadWord) {
+  const std::string huge(100000, 'z');
+  const std::vector<std::string> lines = {
+      huge,                               // unknown command
+      "tap " + huge + " 1",               // not a number
+      "wait 1" + huge,                    // not a number
+      "drag 1 2 3 4 " + huge,             // not a step count
+      "shot " + huge + ".png",            // a name too long is still quoted short
+      std::string("tap \x01\x7f\xff 1"),  // unprintable bytes are escaped
+  };
+  for (const auto& line : lines) {
+    std::vector<ScriptCommand> out;
+    std::string error;
+    EXPECT_FALSE(engine::parse_script(line + "\n", "F", &out, &error));
+    EXPECT_EQ(error.rfind("F:1: ", 0), 0u) << error.substr(0, 200);
+    EXPECT_LT(error.size(), 300u) << error.substr(0, 300);
+    for (unsigned char ch : error)
+      EXPECT_TRUE(ch >= 0x20 && ch < 0x7f) << int(ch);
   }
 }
 
@@ -150,6 +191,35 @@ TEST(ScriptTest, DescribeGivesTheCommandBack) {
     ASSERT_EQ(c.size(), 1u);
     EXPECT_EQ(engine::describe(c[0]), line);
   }
+}
+
+TEST(ScriptTest, OnlyARegularFileOfASaneSizeIsRead) {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "script_kinds_XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  const std::filesystem::path dir = tmpl;
+  ASSERT_EQ(mkfifo((dir / "fifo.script").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir / "dir.script");
+  // Sparse: the size is what counts, no disk is used.
+  { std::ofstream(dir / "huge.script") << "tap 1 1\n"; }
+  std::filesystem::resize_file(dir / "huge.script", engine::kMaxScriptBytes + 1);
+  struct Case {
+    std::string path;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {(dir / "fifo.script").string(), "FIFO"},  // would block forever if opened for reading
+      {(dir / "dir.script").string(), "directory"},
+      {"/dev/zero", "device"},  // would read without end
+      {(dir / "huge.script").string(), "more than the 16777216 allowed"},
+  };
+  for (const auto& c : cases) {
+    std::vector<ScriptCommand> out;
+    std::string error;
+    EXPECT_FALSE(engine::load_script(c.path, &out, &error)) << c.path;
+    EXPECT_EQ(error.rfind(c.path + ": cannot read the script: ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
 // The persistent key-value store: round trip, restart, defaults, corrupt files kept aside,
 // failed flushes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -19,6 +25,13 @@ using engine::Log;
 using engine::Store;
 
 namespace {
+
+std::set<std::string> files_in(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir))
+    names.insert(e.path().filename().string());
+  return names;
+}
 
 struct Lines : engine::Recorder {
   std::vector<std::string> logs;
@@ -94,7 +107,8 @@ TEST_F(StoreTest, RoundTripAndRestart) {
       EXPECT_EQ(s.get_integer(k), v) << k;
     ASSERT_TRUE(s.flush());
   }
-  EXPECT_FALSE(fs::exists(path + ".tmp"));
+  EXPECT_EQ(files_in(dir), (std::set<std::string>{"store.txt", "store.txt.lock"}))
+      << "no temporary is left behind";
   Store again(path, &log);
   for (const auto& [k, v] : cases)
     EXPECT_EQ(again.get_integer(k, 99), v) << k;
@@ -220,6 +234,221 @@ TEST_F(StoreTest, FlushReplacesTheOldFileWhole) {
   s.set_integer("a", 3);
   ASSERT_TRUE(s.flush());
   EXPECT_EQ(read(path), "pearlbox-store 1\na 3\nb 2\nend\n");
+}
+
+TEST_F(StoreTest, WhatIsNotASmallRegularFileIsMovedAsideWithoutBlocking) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"a FIFO (reading it would wait for a writer forever)",
+       [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, "FIFO"},
+      {"a file past the size limit (sparse)",
+       [&] {
+         write(path, "pearlbox-store 1\n");
+         fs::resize_file(path, Store::kMaxFileBytes + 1);
+       },
+       "more than the 1048576 allowed"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    ++n;
+    c.make();
+    rec.logs.clear();
+    Store s(path, &log);
+    EXPECT_EQ(s.moved_aside_to(), path + ".corrupt-" + std::to_string(n)) << c.what;
+    EXPECT_TRUE(warned_about(c.says)) << c.what;
+    EXPECT_FALSE(fs::exists(path)) << c.what;
+    s.set_integer("temp", n);
+    EXPECT_TRUE(s.flush()) << c.what;
+  }
+}
+
+TEST_F(StoreTest, AFailedWriteKeepsTheOldFileAndTheValues) {
+  {
+    Store s(path, &log);
+    s.set_integer("set_language", 11);
+    s.set_integer("temp", 0);
+    ASSERT_TRUE(s.flush());
+  }
+  const std::string before = read(path);
+  struct Case {
+    const char* what;
+    engine::FileCalls calls;
+    const char* says;
+  };
+  auto fails_with = [](int err) {
+    return [err](int) {
+      errno = err;
+      return -1;
+    };
+  };
+  engine::FileCalls full_disk;
+  full_disk.write = [](int, const void*, size_t) -> ssize_t {
+    errno = ENOSPC;
+    return -1;
+  };
+  engine::FileCalls half_written;  // the first bytes go, then the disk is full
+  half_written.write = [first = true](int fd, const void* p, size_t n) mutable -> ssize_t {
+    if (first) {
+      first = false;
+      return ::write(fd, p, n / 2);
+    }
+    errno = ENOSPC;
+    return -1;
+  };
+  engine::FileCalls sync_fails;
+  sync_fails.fsync = fails_with(EIO);
+  engine::FileCalls close_fails;
+  close_fails.close = [](int fd) {
+    ::close(fd);
+    errno = EIO;
+    return -1;
+  };
+  const std::vector<Case> cases = {
+      {"full disk", full_disk, "No space left on device"},
+      {"full disk half-way", half_written, "No space left on device"},
+      {"sync fails", sync_fails, "cannot sync"},
+      {"close fails", close_fails, "cannot close"},
+  };
+  for (const auto& c : cases) {
+    Store s(path, &log);
+    s.set_integer("temp", 5);
+    s.set_file_calls(c.calls);
+    rec.logs.clear();
+    EXPECT_FALSE(s.flush()) << c.what;
+    EXPECT_TRUE(warned_about(c.says)) << c.what;
+    EXPECT_EQ(read(path), before) << c.what << ": the old file is untouched";
+    EXPECT_EQ(files_in(dir), (std::set<std::string>{"store.txt", "store.txt.lock"})) << c.what;
+    EXPECT_EQ(s.get_integer("temp"), 5) << c.what << ": the value is kept in memory";
+    // Once the disk has room again the same store writes it.
+    s.set_file_calls({});
+    EXPECT_TRUE(s.flush()) << c.what;
+    EXPECT_EQ(Store(path, &log).get_integer("temp"), 5) << c.what;
+    Store reset(path, &log);
+    reset.set_integer("temp", 0);
+    ASSERT_TRUE(reset.flush());
+  }
+}
+
+TEST_F(StoreTest, AFlushKeepsWhatAnotherStoreWroteMeanwhile) {
+  Store window(path, &log);
+  Store headless(path, &log);  // both read the same (absent) file at start
+  window.set_integer("set_language", 11);
+  ASSERT_TRUE(window.flush());
+  headless.set_integer("temp", 1);
+  ASSERT_TRUE(headless.flush());
+  Store later(path, &log);
+  EXPECT_EQ(later.get_integer("set_language"), 11) << "the language must not be lost";
+  EXPECT_EQ(later.get_integer("temp"), 1);
+  // The store that flushed last has the merged values too; its own changes win.
+  EXPECT_EQ(headless.get_integer("set_language"), 11);
+  window.set_integer("temp", 2);
+  ASSERT_TRUE(window.flush());
+  EXPECT_EQ(Store(path, &log).get_integer("temp"), 2);
+  EXPECT_EQ(Store(path, &log).get_integer("set_language"), 11);
+}
+
+TEST_F(StoreTest, AKnownKeyIsWrittenBackWhenTheFileWasRemoved) {
+  Store s(path, &log);
+  s.set_integer("set_language", 11);
+  ASSERT_TRUE(s.flush());
+  fs::remove(path);
+  s.set_integer("temp", 1);
+  ASSERT_TRUE(s.flush());
+  EXPECT_EQ(Store(path, &log).get_integer("set_language"), 11);
+}
+
+TEST_F(StoreTest, AStuckLockHolderGivesAWarningNotAHang) {
+  int fd = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  Store s(path, &log);
+  s.set_lock_timeout(std::chrono::milliseconds(30));
+  s.set_integer("temp", 1);
+  EXPECT_FALSE(s.flush());
+  EXPECT_TRUE(warned_about("another process holds"));
+  EXPECT_FALSE(fs::exists(path));
+  close(fd);
+  EXPECT_TRUE(s.flush());
+  EXPECT_EQ(Store(path, &log).get_integer("temp"), 1);
+}
+
+TEST_F(StoreTest, AFlushRemovesTemporariesOfKilledFlushes) {
+  write((dir / ".store.txt.tmp-0123456789ab").string(), "pearlbox-store 1\ntem");
+  write((dir / ".other.txt.tmp-0123456789ab").string(), "not ours");
+  Store s(path, &log);
+  s.set_integer("temp", 1);
+  ASSERT_TRUE(s.flush());
+  EXPECT_EQ(files_in(dir),
+            (std::set<std::string>{"store.txt", "store.txt.lock", ".other.txt.tmp-0123456789ab"}));
+}
+
+// Two processes flush one file as fast as they can, each its own key, one of them also the
+// language; meanwhile this one reads it again and again. No read may find a torn, empty or
+// missing file, and at the end both last values and the language are there.
+TEST_F(StoreTest, TwoProcessesNeverShowATornStoreNorLoseAKey) {
+  {
+    Store s(path, &log);
+    s.set_integer("set_language", 11);
+    ASSERT_TRUE(s.flush());
+  }
+  constexpr int kFlushes = 150;
+  auto writer = [&](const char* key, bool language) {
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    Log quiet;
+    quiet.set_echo(false);
+    Store s(path, &quiet);
+    for (int i = 1; i <= kFlushes; ++i) {
+      s.set_integer(key, i);
+      if (language) s.set_integer("set_language", 11);
+      if (!s.flush()) _exit(1);
+    }
+    _exit(0);
+  };
+  pid_t a = writer("a", true);
+  pid_t b = writer("b", false);
+  ASSERT_GT(a, 0);
+  ASSERT_GT(b, 0);
+  int reads = 0, bad = 0;
+  int status[2] = {-1, -1};
+  const pid_t pids[2] = {a, b};
+  auto running = [&] {
+    bool any = false;
+    for (int i = 0; i < 2; ++i)
+      if (status[i] == -1 && waitpid(pids[i], &status[i], WNOHANG) == 0) {
+        status[i] = -1;
+        any = true;
+      }
+    return any;
+  };
+  while (running() && bad < 3) {
+    ++reads;
+    std::string text = read(path);
+    std::istringstream lines(text);
+    std::string first, last, line;
+    std::getline(lines, first);
+    while (std::getline(lines, line))
+      last = line;
+    if (first != "pearlbox-store 1" || last != "end" ||
+        text.find("set_language 11\n") == std::string::npos) {
+      ++bad;
+      ADD_FAILURE() << "read " << reads << " saw: " << text.substr(0, 200);
+    }
+  }
+  for (int i = 0; i < 2; ++i) {
+    if (status[i] == -1) waitpid(pids[i], &status[i], 0);
+    EXPECT_TRUE(WIFEXITED(status[i]) && WEXITSTATUS(status[i]) == 0) << "writer " << i;
+  }
+  Store end(path, &log);
+  EXPECT_TRUE(end.moved_aside_to().empty());
+  EXPECT_EQ(end.get_integer("a"), kFlushes);
+  EXPECT_EQ(end.get_integer("b"), kFlushes);
+  EXPECT_EQ(end.get_integer("set_language"), 11);
+  EXPECT_GT(reads, 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/file_io.h"
 #include "tests/render/render_world.h"
 
 namespace engine::testing {
@@ -91,8 +92,11 @@ TEST_F(RenderTargetTest, SavedPngIsUprightRgbaAndReadsBackEqual) {
 
   std::string path = w.dir + "/Image_Save.png";
   std::ofstream(path) << "an older picture";
-  ASSERT_TRUE(target->save_png(path));
-  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+  std::string error;
+  ASSERT_TRUE(target->save_png(path, &error)) << error;
+  for (const auto& e : std::filesystem::directory_iterator(w.dir))
+    EXPECT_FALSE(engine::is_temporary_for(e.path().filename().string(), "Image_Save.png"))
+        << "left behind: " << e.path();
 
   SDL_Surface* png = IMG_Load(path.c_str());
   ASSERT_NE(png, nullptr) << IMG_GetError();
@@ -124,9 +128,13 @@ TEST_F(RenderTargetTest, HalfTransparentCaptureCompositesWithoutDarkening) {
 TEST_F(RenderTargetTest, SaveIntoAMissingFolderFailsAndLeavesNoPart) {
   auto target = capture(*scene);
   std::string path = w.dir + "/no/such/folder/Image_Save.png";
-  EXPECT_FALSE(target->save_png(path));
+  std::string error;
+  EXPECT_FALSE(target->save_png(path, &error));
+  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
   EXPECT_FALSE(std::filesystem::exists(path));
-  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+  for (const auto& e : std::filesystem::directory_iterator(w.dir))
+    EXPECT_FALSE(engine::is_temporary_for(e.path().filename().string(), "Image_Save.png"))
+        << "left behind: " << e.path();
 }
 
 TEST_F(RenderTargetTest, HeadlessFrameSavesAsAnUprightPng) {

@@ -2,7 +2,9 @@
 // position, anchor, scale, clockwise rotation, flips and opacity, on a y-up world.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "tests/render/render_world.h"
 
@@ -138,6 +140,26 @@ TEST_F(SdlDeviceTest, ImagesLoadWithTheirSizeOrFailWithAReason) {
   error.clear();
   EXPECT_EQ(w.device->load_texture(w.dir + "/broken.png", &error), nullptr);
   EXPECT_FALSE(error.empty());
+
+  // A real picture whose header then claims 100000 x 100000: refused before decoding.
+  std::string png;
+  {
+    std::ifstream in(w.dir + "/quad.png", std::ios::binary);
+    png.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(png.size(), 24u);
+  const char huge[4] = {0, 1, static_cast<char>(0x86), static_cast<char>(0xA0)};  // 100000
+  png.replace(16, 4, huge, 4);
+  png.replace(20, 4, huge, 4);
+  std::ofstream(w.dir + "/absurd.png", std::ios::binary) << png;
+  error.clear();
+  EXPECT_EQ(w.device->load_texture(w.dir + "/absurd.png", &error), nullptr);
+  EXPECT_NE(error.find("bad PNG size 100000 x 100000"), std::string::npos) << error;
+
+  // Not a regular file: refused without reading.
+  std::filesystem::create_directory(w.dir + "/folder.png");
+  EXPECT_EQ(w.device->load_texture(w.dir + "/folder.png", &error), nullptr);
+  EXPECT_NE(error.find("directory"), std::string::npos) << error;
 }
 
 TEST_F(SdlDeviceTest, TheTextureCacheDecodesEachFileOncePerRun) {

@@ -1,0 +1,279 @@
+#include "engine/core/file_io.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+std::string kind_of(mode_t mode) {
+  if (S_ISDIR(mode)) return "it is a directory";
+  if (S_ISFIFO(mode)) return "it is a FIFO (named pipe)";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device";
+  if (S_ISSOCK(mode)) return "it is a socket";
+  return "it is not a regular file";
+}
+
+std::string too_big(off_t size, size_t max_bytes) {
+  return "it holds " + std::to_string(static_cast<long long>(size)) + " bytes, more than the " +
+         std::to_string(max_bytes) + " allowed";
+}
+
+// Checks and opens; returns the descriptor or -1 with *error and *failure set.
+int open_checked(const std::string& path, size_t max_bytes, std::string* error,
+                 ReadFailure* failure) {
+  auto fail = [&](ReadFailure f, const std::string& why) {
+    if (error) *error = why;
+    if (failure) *failure = f;
+    return -1;
+  };
+  auto fail_errno = [&](int err) {
+    return fail(err == ENOENT || err == ENOTDIR ? ReadFailure::Missing : ReadFailure::Unreadable,
+                std::strerror(err));
+  };
+  // A first look by name, so that a device is never even opened (opening some has effects).
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return fail_errno(errno);
+  if (!S_ISREG(st.st_mode)) return fail(ReadFailure::NotRegular, kind_of(st.st_mode));
+  if (static_cast<unsigned long long>(st.st_size) > max_bytes)
+    return fail(ReadFailure::TooBig, too_big(st.st_size, max_bytes));
+  // The name may have been swapped since: open without blocking (a FIFO would wait for a
+  // writer) and look again at what was really opened.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return fail_errno(errno);
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
+    ::close(fd);
+    return fail_errno(err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail(ReadFailure::NotRegular, kind_of(st.st_mode));
+  }
+  if (static_cast<unsigned long long>(st.st_size) > max_bytes) {
+    ::close(fd);
+    return fail(ReadFailure::TooBig, too_big(st.st_size, max_bytes));
+  }
+  if (failure) *failure = ReadFailure::None;
+  return fd;
+}
+
+// Reads until end of file or `want` bytes; a file that grows past max_bytes while being read
+// is refused.
+std::optional<std::string> read_fd(int fd, size_t want, size_t max_bytes, std::string* error,
+                                   ReadFailure* failure) {
+  std::string out;
+  char buffer[64 * 1024];
+  while (out.size() < want) {
+    size_t room = std::min(sizeof buffer, want - out.size());
+    ssize_t n = ::read(fd, buffer, room);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (error) *error = std::string("reading failed: ") + std::strerror(errno);
+      if (failure) *failure = ReadFailure::Unreadable;
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    out.append(buffer, static_cast<size_t>(n));
+    if (out.size() > max_bytes) {
+      if (error) *error = "it grew past the " + std::to_string(max_bytes) + " bytes allowed";
+      if (failure) *failure = ReadFailure::TooBig;
+      return std::nullopt;
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> read_checked(const std::string& path, size_t max_bytes, size_t want,
+                                        std::string* error, ReadFailure* failure) {
+  int fd = open_checked(path, max_bytes, error, failure);
+  if (fd < 0) return std::nullopt;
+  auto out = read_fd(fd, want, max_bytes, error, failure);
+  ::close(fd);
+  return out;
+}
+
+std::string base_of(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+constexpr const char* kTempMark = ".tmp-";
+constexpr size_t kTempRandomDigits = 12;
+
+// Twelve hex digits that no other writer picks: random where the system has it, else the
+// process, the clock and a counter.
+std::string temp_suffix() {
+  static std::atomic<unsigned> counter{0};
+  unsigned char bytes[kTempRandomDigits / 2];
+  if (getentropy(bytes, sizeof bytes) != 0) {
+    unsigned long long mix = static_cast<unsigned long long>(getpid()) * 0x9E3779B97F4A7C15ull ^
+                             static_cast<unsigned long long>(
+                                 std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                             (static_cast<unsigned long long>(counter.fetch_add(1)) << 40);
+    for (auto& b : bytes) {
+      b = static_cast<unsigned char>(mix);
+      mix >>= 8;
+    }
+  }
+  static const char hex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : bytes) {
+    out += hex[b >> 4];
+    out += hex[b & 15];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> read_regular_file(const std::string& path, size_t max_bytes,
+                                             std::string* error, ReadFailure* failure) {
+  // One byte past the limit tells a file that grew from one that fits exactly.
+  size_t want = max_bytes == static_cast<size_t>(-1) ? max_bytes : max_bytes + 1;
+  return read_checked(path, max_bytes, want, error, failure);
+}
+
+std::optional<std::string> read_regular_file_head(const std::string& path, size_t max_bytes,
+                                                  size_t head, std::string* error) {
+  return read_checked(path, max_bytes, std::min(head, max_bytes), error, nullptr);
+}
+
+std::string directory_of(const std::string& path) {
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool is_temporary_for(const std::string& name, const std::string& target) {
+  std::string prefix = "." + target + kTempMark;
+  if (name.size() != prefix.size() + kTempRandomDigits || name.compare(0, prefix.size(), prefix))
+    return false;
+  for (size_t i = prefix.size(); i < name.size(); ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
+bool write_file_atomically(const std::string& path, std::string_view bytes, std::string* error,
+                           const FileCalls& calls) {
+  auto do_write = [&](int fd, const void* p, size_t n) {
+    return calls.write ? calls.write(fd, p, n) : ::write(fd, p, n);
+  };
+  auto do_fsync = [&](int fd) { return calls.fsync ? calls.fsync(fd) : ::fsync(fd); };
+  auto do_close = [&](int fd) { return calls.close ? calls.close(fd) : ::close(fd); };
+  auto do_rename = [&](const char* a, const char* b) {
+    return calls.rename ? calls.rename(a, b) : ::rename(a, b);
+  };
+  auto do_fsync_dir = [&](int fd) { return calls.fsync_dir ? calls.fsync_dir(fd) : ::fsync(fd); };
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+
+  const std::string dir = directory_of(path);
+  const std::string base = base_of(path);
+  if (base.empty()) return fail("no file name in \"" + path + "\"");
+
+  // A fresh name each try; O_EXCL refuses a name that exists (a link included), O_NOFOLLOW
+  // makes sure a link planted there is never written through.
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = (dir == "/" ? "/" : dir + "/") + "." + base + kTempMark + temp_suffix();
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST)
+      return fail("cannot create " + temp + ": " + std::strerror(errno));
+  }
+  if (fd < 0) return fail("cannot find a free temporary name in " + dir);
+
+  auto abandon = [&](const std::string& why, bool still_open) {
+    if (still_open) ::close(fd);
+    ::unlink(temp.c_str());
+    return fail(why);
+  };
+
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = do_write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      return abandon("cannot write " + temp + ": " +
+                         (n < 0 ? std::strerror(errno) : std::string("nothing was written")),
+                     true);
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (do_fsync(fd) != 0) return abandon("cannot sync " + temp + ": " + std::strerror(errno), true);
+  // After a failed close the descriptor is gone all the same; the data may be too.
+  if (do_close(fd) != 0)
+    return abandon("cannot close " + temp + ": " + std::strerror(errno), false);
+  if (do_rename(temp.c_str(), path.c_str()) != 0)
+    return abandon("cannot rename " + temp + " to " + path + ": " + std::strerror(errno), false);
+
+  int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd < 0)
+    return fail(path +
+                " is written, but its folder cannot be opened to sync it: " + std::strerror(errno));
+  int rc = do_fsync_dir(dir_fd);
+  int err = errno;
+  ::close(dir_fd);
+  // EINVAL: this file system cannot sync a folder; there is nothing more to do.
+  if (rc != 0 && err != EINVAL)
+    return fail(path + " is written, but syncing its folder failed: " + std::strerror(err));
+  return true;
+}
+
+int remove_stale_temporaries(const std::string& path, std::chrono::seconds min_age) {
+  DIR* d = ::opendir(directory_of(path).c_str());
+  if (!d) return 0;
+  const std::string base = base_of(path);
+  const auto now = std::chrono::system_clock::now();
+  int removed = 0;
+  while (dirent* e = ::readdir(d)) {
+    if (!is_temporary_for(e->d_name, base)) continue;
+    struct stat st {};
+    if (::fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    auto changed = std::chrono::system_clock::from_time_t(st.st_mtime);
+    if (now - changed < min_age) continue;
+    if (::unlinkat(dirfd(d), e->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(d);
+  return removed;
+}
+
+std::string short_quote(std::string_view text, size_t max_bytes) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out = "\"";
+  size_t shown = std::min(text.size(), max_bytes);
+  for (size_t i = 0; i < shown; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+      out += static_cast<char>(c);
+    } else if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else {
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  out += '"';
+  if (shown < text.size()) out += "...";
+  return out;
+}
+
+}  // namespace engine
