@@ -8,6 +8,7 @@
 #include "screens/layout.h"
 #include "screens/result/photo_view_playarea.h"
 #include "screens/screen_common.h"
+#include "screens/spa/spa_screen_playarea.h"
 #include "state/shared_state.h"
 
 bool level_screen::init() {
@@ -112,7 +113,7 @@ void open_activity(engine::Director& d, const char* class_name, const char* tile
 }  // namespace
 
 void level_screen::spa_replace(float) {
-  open_activity(director(), "spa_screen_playarea", "Level-2.png");
+  director().replace_scene(spa_screen_playarea::scene(director()));
 }
 void level_screen::hair_replace(float) {
   open_activity(director(), "Hair_Spa_Screen_Playarea", "Level-1.png");
