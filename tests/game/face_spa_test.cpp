@@ -308,7 +308,7 @@ TEST(FaceSpa, DarkCirclesFadeOneEyePerMoveAndTheRemoverStaysInHand) {
   EXPECT_EQ(s.eye_remover_icon->position(), (V{768 + 154, 192.55f}));
   EXPECT_EQ(s.eye_remover_hit->position(), (V{768 + 154, 192.55f}));
   // A drag that starts anywhere moves it again.
-  w.down(100, 900);
+  w.down(700, 900);  // clear of the overlay's button
   w.frames(1);
   w.work(s.right_eye_shadow, {-45, 40}, 102);
   EXPECT_EQ(s.right_eye_shadow->opacity(), 51);
@@ -462,7 +462,7 @@ TEST(FaceSpa, CucumberSlicesMoveOnThroughTheirTimersOnly) {
   w.release();
   EXPECT_EQ(s.tool_using, 10) << "a slice stays in hand after a release";
   EXPECT_EQ(s.right_slice_icon->position(), (V{2904, 200.42f}));
-  w.down(50, 900);
+  w.down(700, 900);
   w.frames(1);
   w.work(s.right_slice_on_eye, {}, 1);
   EXPECT_TRUE(s.right_slice_on_eye->is_visible());
