@@ -1,6 +1,11 @@
-// A desktop run with no display plays the headless tour (docs/tour.script, copied beside the
-// program) instead of failing: launch, splash, main menu, hub and back.
+// The screenshot tour (docs/tour.script): each shot shows the screen it is named for, the
+// pages link only pictures the tour takes, and a desktop run with no display plays the tour
+// (copied beside the program) instead of failing.
 #include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 
 #include "e2e_support.h"
 
@@ -9,19 +14,104 @@ namespace fs = std::filesystem;
 namespace e2e {
 namespace {
 
-TEST(TourTest, NoDisplayPlaysTheHeadlessTour) {
-  fs::path program_dir = fs::path(SALON_PROGRAM).parent_path();
+const fs::path kSource = fs::path(E2E_SCRIPTS_DIR) / ".." / ".." / "..";
+
+// Which screen each shot of the tour shows.
+const std::map<std::string, std::string> kShotScreens = {
+    {"splash.png", "Loading_Screen"},
+    {"main-menu.png", "HelloWorld"},
+    {"language-picker.png", "HelloWorld"},
+    {"settings-panel.png", "HelloWorld"},
+    {"hub.png", "level_screen"},
+    {"photo-view.png", "photo_view_playarea"},
+    {"settings-overlay.png", "photo_view_playarea"},
+    {"photo-background.png", "photo_view_playarea"},
+    {"photo-popup.png", "photo_view_playarea"},
+};
+
+// The file of every `shot` line of a script, in order.
+std::vector<std::string> shots_of(const std::string& script) {
+  std::vector<std::string> shots;
+  std::istringstream in(script);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string command, file;
+    if (words >> command >> file && command == "shot") shots.push_back(file);
+  }
+  return shots;
+}
+
+// Every picture of docs/screens/ that a page links.
+std::set<std::string> pictures_linked(const std::string& page) {
+  static const std::regex link(R"(screens/([A-Za-z0-9_.-]+\.png))");
+  std::set<std::string> out;
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), link); it != std::sregex_iterator();
+       ++it)
+    out.insert((*it)[1]);
+  return out;
+}
+
+class TourTest : public SalonTest {};
+
+TEST_F(TourTest, EveryShotShowsTheScreenItIsNamedFor) {
+  RunResult r = play(read_file((kSource / "docs" / "tour.script").string()));
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err.find("warning:"), std::string::npos) << r.err;
+  std::map<std::string, std::string> shown;
+  std::string screen;
+  for (const Json& record : r.trace.records()) {
+    if (record["kind"] == "scene") screen = record["screen"];
+    if (record["kind"] == "shot") {
+      EXPECT_TRUE(shown.emplace(record["file"], screen).second) << record["file"] << " twice";
+      int w = 0, h = 0;
+      EXPECT_TRUE(png_size(shots_dir() + "/" + record["file"].get<std::string>(), &w, &h));
+      EXPECT_EQ(w, 768);
+      EXPECT_EQ(h, 1024);
+    }
+  }
+  EXPECT_EQ(shown, kShotScreens);
+  EXPECT_TRUE(r.trace.first(R"({"kind":"saved","file":"Image_Save.png"})")) << "the camera";
+}
+
+TEST_F(TourTest, PagesLinkOnlyPicturesTheTourTakesAndScreensPageShowsThemAll) {
+  const std::vector<std::string> shots =
+      shots_of(read_file((kSource / "docs" / "tour.script").string()));
+  const std::set<std::string> taken(shots.begin(), shots.end());
+  const std::set<std::string> on_page =
+      pictures_linked(read_file((kSource / "docs" / "screens.md").string()));
+  EXPECT_EQ(on_page, taken) << "scripts/make_screens.sh rewrites docs/screens.md";
+  for (const std::string& picture : pictures_linked(read_file((kSource / "README.md").string())))
+    EXPECT_TRUE(taken.count(picture)) << "README.md links " << picture;
+  std::set<std::string> committed;
+  for (const fs::directory_entry& e : fs::directory_iterator(kSource / "docs" / "screens"))
+    committed.insert(e.path().filename().string());
+  EXPECT_EQ(committed, taken) << "docs/screens/ holds the tour's pictures, no others";
+}
+
+TEST(TourFallbackTest, NoDisplayPlaysTheHeadlessTourBesideTheProgram) {
+  const fs::path program_dir = fs::path(SALON_PROGRAM).parent_path();
   fs::remove_all(program_dir / "tour-shots");
+  fs::remove(program_dir / "tour-data" / "Image_Save.png");
   RunResult r = run_program({}, {"DISPLAY", "WAYLAND_DISPLAY"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
-  for (const char* shot :
-       {"tour-1-splash.png", "tour-2-main-menu.png", "tour-3-hub.png", "tour-4-main-menu.png"}) {
+  EXPECT_EQ(r.err.find("warning:"), std::string::npos) << r.err;
+
+  const std::vector<std::string> shots =
+      shots_of(read_file((program_dir / "tour.script").string()));
+  EXPECT_FALSE(shots.empty());
+  for (const std::string& shot : shots) {
     int w = 0, h = 0;
     EXPECT_TRUE(png_size((program_dir / "tour-shots" / shot).string(), &w, &h)) << shot;
     EXPECT_EQ(w, 768) << shot;
     EXPECT_EQ(h, 1024) << shot;
   }
+  // Its store and picture stay in its own writable directory.
+  int w = 0, h = 0;
+  EXPECT_TRUE(png_size((program_dir / "tour-data" / "Image_Save.png").string(), &w, &h));
+  EXPECT_EQ(w, 768);
+  EXPECT_EQ(h, 1024);
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Regenerates the screenshots: plays the headless tour (docs/tour.script) into docs/screens/
+# and writes docs/screens.md, one picture per `shot` line, captioned by the comment on that
+# line. Usage: scripts/make_screens.sh [BUILD_DIR]  (default: build, the release preset's).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build="${1:-build}"
+program="${build}/salon"
+if [ ! -x "${program}" ]; then
+  echo "make_screens.sh: ${program} is missing; build it first (cmake --build --preset release)" >&2
+  exit 1
+fi
+
+# The tour's store and saved picture go to a scratch folder, never the player's.
+data="$(mktemp -d)"
+trap 'rm -rf "${data}"' EXIT
+
+# Shots left from an older tour would linger in the page's folder.
+mkdir -p docs/screens
+rm -f docs/screens/*.png
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "${program}" --headless --quiet \
+  --script docs/tour.script --shots docs/screens --data-dir "${data}"
+
+{
+  echo "# The screens"
+  echo
+  echo "Every screen and state worth seeing, shot by the headless tour \`docs/tour.script\`"
+  echo "(the same tour \`salon\` plays when there is no display). Regenerate this page and its"
+  echo "pictures with \`scripts/make_screens.sh\` after a release build."
+  echo
+  echo "| | | |"
+  echo "|---|---|---|"
+  awk '
+    $1 == "shot" {
+      caption = ""
+      hash = index($0, "#")
+      if (hash > 0) {
+        caption = substr($0, hash + 1)
+        sub(/^[ \t]+/, "", caption)
+        sub(/[ \t]+$/, "", caption)
+      }
+      if (caption == "") caption = $2
+      cells[n++] = "<img src=\"screens/" $2 "\" width=\"240\" alt=\"" caption "\"><br>" caption
+    }
+    END {
+      for (i = 0; i < n; i += 3) {
+        row = "|"
+        for (j = i; j < i + 3; ++j) row = row " " (j < n ? cells[j] : "") " |"
+        print row
+      }
+    }
+  ' docs/tour.script
+} >docs/screens.md
+
+echo "make_screens.sh: $(ls docs/screens/*.png | wc -l) screenshots in docs/screens, page docs/screens.md"
