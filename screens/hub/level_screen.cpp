@@ -9,6 +9,8 @@
 #include "screens/result/photo_view_playarea.h"
 #include "screens/screen_common.h"
 #include "screens/spa/spa_screen_playarea.h"
+#include "screens/styling/Dressup_playarea.h"
+#include "screens/styling/Makeup_screen_playarea.h"
 #include "state/shared_state.h"
 
 bool level_screen::init() {
@@ -122,10 +124,10 @@ void level_screen::nail_replace(float) {
   open_activity(director(), "Nail_Spa_Playarea", "Level-6.png");
 }
 void level_screen::makeup_replace(float) {
-  open_activity(director(), "Makeup_screen_playarea", "Level-3.png");
+  director().replace_scene(Makeup_screen_playarea::scene(director()));
 }
 void level_screen::dress_replace(float) {
-  open_activity(director(), "Dressup_playarea", "Level-4.png");
+  director().replace_scene(Dressup_playarea::scene(director()));
 }
 void level_screen::photoview_replace(float) {
   director().replace_scene(photo_view_playarea::scene(director()));
