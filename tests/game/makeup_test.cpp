@@ -321,17 +321,31 @@ TEST(Makeup, OpeningMovesExactlyItsColumnAndEveryOtherCategorysClosingRow) {
 
 TEST(Makeup, HairAndTheLashesItPushesLeaveAtOnceTheOthersSlide) {
   MakeupWorld w;
-  w.tap(w.s->lence_button);
+  w.tap(w.s->lash_button);
   w.seconds(1);
   w.to_tool_page(2);
-  w.tap(w.s->shadow_button);
-  // One frame after the tap, the slides have barely begun; the at-once moves are done.
-  expect_row(w.s->hair_thumbnails, 1, 1500, kHairRow, "hair");
-  EXPECT_LT(w.s->lence_thumbnails[1]->position().x, 1000) << "lens still sliding";
-  w.seconds(1);
   w.tap(w.s->hair_button);
+  // One frame after the tap the slides have barely begun; the at-once moves are done.
   expect_row(w.s->lash_thumbnails, 1, 1500, kHairRow, "lash pushed to hair's row");
-  EXPECT_LT(w.s->shadow_thumbnails[1]->position().x, 1000) << "shadow still sliding";
+  EXPECT_GT(w.s->hair_thumbnails[1]->position().x, 1400) << "hair itself slides in";
+  w.seconds(1);
+  w.tap(w.s->shadow_button);
+  expect_row(w.s->hair_thumbnails, 1, 1500, kHairRow, "hair leaves at once");
+  EXPECT_GT(w.s->shadow_thumbnails[1]->position().x, 1400) << "shadow slides in";
+  w.seconds(1);
+  w.tap(w.s->lips_button);
+  EXPECT_LT(w.s->shadow_thumbnails[1]->position().x, 800) << "shadow slides out";
+}
+
+TEST(Makeup, HairClosedWhileItsThumbnailsStillSlideInStaysOffThePanel) {
+  MakeupWorld w;
+  w.to_tool_page(2);
+  w.tap(w.s->hair_button);
+  w.seconds(0.72);  // input is back, the 0.8 s slide is not over
+  ASSERT_LT(w.s->hair_thumbnails[1]->position().x, 800);
+  w.tap(w.s->shadow_button);
+  w.seconds(1);
+  expect_row(w.s->hair_thumbnails, 1, 1500, kHairRow, "hair");
 }
 
 TEST(Makeup, TappingTheOpenCategorysButtonDoesNothing) {
