@@ -212,8 +212,10 @@ void draw_dress(Canvas& c, Colour col, int style, int number, TextRenderer& text
   if (style % 2 == 0)
     for (int i = 0; i < 5; ++i)
       c.circle({cx - 40.0 + i * 20, 700}, 5, lighter(col, 0.5));
-  c.circle({cx, 470}, 24, kWhite);
-  text.draw(c, std::to_string(number), {cx, 470}, 30, dark);
+  if (number > 0) {  // the item's number; the menu's own outfit has none
+    c.circle({cx, 470}, 24, kWhite);
+    text.draw(c, std::to_string(number), {cx, 470}, 30, dark);
+  }
 }
 
 void draw_shoes(Canvas& c, Colour col, int style) {
@@ -380,10 +382,12 @@ bool place(Ctx& x, Rig* rig = nullptr) {
 
 bool r_gradient(Ctx& x) {
   x.c.vertical_gradient(lighter(x.col, 0.45), darker(x.col, 0.12));
-  // Soft stripes near the bottom so that a screenshot shows which floor we are on.
+  // A soft stripe along the bottom carries the screen's name, so that a screenshot shows
+  // which floor we are on. The name sits low in the middle: the top corners hold the hub's and
+  // the activities' buttons, and the spas' bottom panels cover it whole.
   x.c.centre_origin();
   x.c.round_rect({0, -x.H / 2.0 + 40}, x.W, 80, 0, with_alpha(darker(x.col, 0.2), 0.35));
-  x.t.draw_at_pixel(x.c, x.e.label, 12, 10, 18, with_alpha(darker(x.col, 0.6), 0.85));
+  x.t.draw(x.c, x.e.label, {0, -x.H / 2.0 + 18}, 18, with_alpha(darker(x.col, 0.6), 0.85), x.W / 3);
   return true;
 }
 
@@ -484,16 +488,121 @@ bool r_button(Ctx& x) {
   return true;
 }
 
+// ---- hub tile icons: one object per activity, drawn around (0, 0) about 150 units across --
+
+void icon_dryer(Canvas& c) {
+  // The tool's own drawing, a little smaller, nozzle to the left.
+  Colour body = rgb(232, 84, 138);
+  Colour dark = darker(body, 0.35);
+  c.capsule({28, -14}, {44, -66}, 16, dark);
+  c.capsule({28, -14}, {44, -66}, 12, body);
+  c.round_rect({-34, 16}, 80, 40, 8, dark);
+  c.round_rect({-34, 17}, 76, 34, 7, body);
+  c.round_rect({-76, 16}, 12, 48, 4, rgb(60, 60, 70));
+  c.circle({22, 20}, 48, dark);
+  c.circle({22, 20}, 44, body);
+  c.circle({22, 20}, 24, lighter(body, 0.45));
+  c.circle({22, 20}, 8, dark);
+  for (int i = 0; i < 3; ++i)  // warm air
+    c.polyline({{-92.0, 36.0 - i * 20}, {-104.0, 30.0 - i * 20}, {-92.0, 24.0 - i * 20}}, 3,
+               rgb(255, 170, 90));
+}
+
+void icon_mask(Canvas& c) {
+  // A face under a green clay mask, cucumber slices on the eyes.
+  Colour mask = rgb(142, 208, 129);
+  c.ellipse({0, 6}, 64, 76, kHairBrown);
+  c.ellipse({0, -2}, 54, 66, kSkin);
+  c.ellipse({0, -6}, 48, 58, mask);
+  c.ellipse({-6, 54}, 44, 16, kHairBrown);
+  for (int i = 0; i < 9; ++i)
+    c.circle({-30.0 + (i % 3) * 30, -36.0 + (i / 3) * 10 + (i % 2) * 6}, 3, lighter(mask, 0.4));
+  for (int s : {-1, 1}) {
+    Vec eye{s * 21.0, 12};
+    c.circle(eye, 16, rgb(60, 120, 50));
+    c.circle(eye, 13, rgb(196, 232, 160));
+    c.circle(eye, 4, rgb(240, 250, 220));
+  }
+  c.ellipse({0, -34}, 14, 7, kSkin);
+  c.ellipse({0, -34}, 10, 4, rgb(214, 64, 96));
+}
+
+void icon_lipstick(Canvas& c) {
+  // A tube with its bullet out, and a kiss beside it.
+  Colour red = rgb(214, 40, 80);
+  c.round_rect({-18, -42}, 44, 56, 6, rgb(60, 48, 70));
+  c.round_rect({-18, -6}, 40, 18, 3, rgb(240, 196, 80));
+  c.polygon({{-34, 2}, {-2, 2}, {-2, 50}, {-34, 34}}, darker(red, 0.25));
+  c.polygon({{-31, 4}, {-5, 4}, {-5, 45}, {-31, 32}}, red);
+  c.capsule({-25, 10}, {-25, 30}, 3, lighter(red, 0.5));
+  for (int s : {-1, 1})
+    c.ellipse({40, 6.0 * s}, 22, 11, red);
+  c.capsule({20, 0}, {60, 0}, 1.5, darker(red, 0.4));
+}
+
+void icon_polish(Canvas& c) {
+  // A nail polish bottle with a brush cap, a drop on the side.
+  Colour polish = rgb(168, 70, 200);
+  c.round_rect({0, 44}, 30, 56, 8, rgb(50, 40, 60));
+  c.round_rect({0, 14}, 40, 10, 3, rgb(90, 80, 100));
+  c.round_rect({0, -30}, 84, 78, 24, darker(polish, 0.3));
+  c.round_rect({0, -29}, 78, 72, 21, polish);
+  c.round_rect({-22, -24}, 10, 44, 5, with_alpha(kWhite, 0.6));
+  c.ellipse({50, -60}, 8, 10, polish);
+}
+
+void icon_dress(Canvas& c) {
+  // A flared dress with thin straps and a bow at the waist.
+  Colour dress = rgb(124, 92, 214);
+  Colour dark = darker(dress, 0.25);
+  for (int s : {-1, 1})
+    c.capsule({s * 14.0, 48}, {s * 20.0, 68}, 3, dark);
+  c.polygon({{-26, 50}, {26, 50}, {22, 10}, {62, -66}, {-62, -66}, {-22, 10}}, dress);
+  c.round_rect({0, 10}, 48, 10, 4, dark);
+  for (int s : {-1, 1})
+    c.polygon({{0, 10}, {s * 16.0, 20}, {s * 16.0, 0}}, lighter(dress, 0.4));
+  c.circle({0, 10}, 5, lighter(dress, 0.6));
+  for (int i = -1; i <= 1; ++i)
+    c.capsule({i * 10.0, 0}, {i * 30.0, -60}, 2, dark);
+}
+
+void icon_camera(Canvas& c) {
+  // A camera seen from the front: lens, flash and shutter button.
+  Colour body = rgb(70, 74, 90);
+  c.round_rect({-40, 40}, 30, 14, 4, body);  // shutter button
+  c.round_rect({10, 38}, 56, 22, 8, body);   // viewfinder hump
+  c.round_rect({0, -6}, 140, 92, 18, body);
+  c.round_rect({0, 14}, 140, 12, 0, rgb(242, 184, 75));
+  c.circle({4, -10}, 38, rgb(30, 30, 40));
+  c.circle({4, -10}, 30, rgb(90, 130, 200));
+  c.circle({4, -10}, 14, rgb(30, 30, 40));
+  c.circle({-6, 0}, 6, with_alpha(kWhite, 0.8));
+  c.round_rect({52, 22}, 18, 12, 3, rgb(255, 250, 210));  // flash
+}
+
 bool r_tile(Ctx& x) {
+  struct Icon {
+    void (*draw)(Canvas&);
+    double scale;  // so that each fits the tile's window with a margin
+  };
+  static const std::map<std::string, Icon> kIcons = {
+      {"dryer", {icon_dryer, 0.78}}, {"mask", {icon_mask, 0.9}}, {"lipstick", {icon_lipstick, 1}},
+      {"polish", {icon_polish, 1}},  {"dress", {icon_dress, 1}}, {"camera", {icon_camera, 1}}};
+  auto it = kIcons.find(x.e.variant);
+  if (it == kIcons.end()) {
+    x.error = "unknown tile variant '" + x.e.variant +
+              "' (dryer, mask, lipstick, polish, dress or camera)";
+    return false;
+  }
   x.c.round_rect({0, -5}, x.W - 6, x.H - 10, 30, darker(x.col, 0.35));
   x.c.round_rect({0, 0}, x.W - 8, x.H - 10, 30, x.col);
+  // The window shows what the activity is about; the label sits on the tile's own colour
+  // below it.
   x.c.round_rect({0, 30}, x.W - 40, x.H - 110, 22, lighter(x.col, 0.55));
-  // A little face on every tile, so the six read as one game.
-  x.c.ellipse({0, 36}, 52, 62, kSkin);
-  x.c.ellipse({0, 84}, 66, 34, kHairBrown);
-  for (int s : {-1, 1})
-    x.c.circle({s * 20.0, 40}, 7, kInk);
-  x.c.ellipse({0, 8}, 14, 7, rgb(214, 64, 96));
+  const double k = it->second.scale * x.W / 210.0;
+  x.c.place_at(0, -30 / k, k);
+  it->second.draw(x.c);
+  x.c.centre_origin();
   label(x.t, x.c, x.e.label, {0, -x.H / 2.0 + 44}, 30, kWhite, x.W - 30, 2, darker(x.col, 0.5));
   return true;
 }
@@ -710,7 +819,6 @@ bool r_character(Ctx& x) {
     x.c.place_at(384, 520, x.H / 1000.0);
     full_body(x.c, x.col, true);
     draw_dress(x.c, rgb(169, 139, 224), 1, 0, x.t);
-    x.c.round_rect({396, 470}, 50, 30, 12, rgb(169, 139, 224));  // hides the badge spot
     draw_shoes(x.c, rgb(229, 57, 80), 2);
     draw_necklace(x.c, {378, 808}, {414, 808}, {396, 776}, 7, rgb(255, 213, 79), 0, nullptr);
   } else {
@@ -1000,7 +1108,7 @@ bool r_tool(Ctx& x) {
       c.circle({-80 + 20 * std::cos(a), 70 + 20 * std::sin(a)}, 4, rgb(70, 150, 220));
     }
     c.circle({-80, 70}, 4, rgb(70, 150, 220));
-    lab = {30, -88};
+    lab = {-40, -80};  // the empty corner below the head, clear of the hose
   } else if (v == "applier") {
     c.capsule({0, -x.H / 2.0 + 12}, {0, 10}, 10, rgb(190, 160, 130));
     c.round_rect({0, 45}, x.W - 20, 64, 24, dark);
@@ -1025,13 +1133,13 @@ bool r_tool(Ctx& x) {
     c.polygon({{60, -62}, {70, -52}, {-44, 52}, {-52, 50}}, dark);
     c.polygon({{60, -62}, {50, -70}, {-50, 44}, {-52, 50}}, metal);
     c.polygon({{62, -60}, {68, -64}, {-40, 42}, {-50, 50}}, col);
-    lab = {20, -62};
+    lab = {-28, -60};  // below the tips, clear of the blades
     lab_px = 17;
   } else if (v == "dotpen") {
     c.capsule({-50, 20}, {55, -40}, 14, dark);
     c.capsule({-50, 20}, {55, -40}, 11, col);
     c.circle({-50, 20}, 6, kInk);
-    lab = {10, -56};
+    lab = {-24, -60};  // under the tip, clear of the pen
     lab_px = 17;
   } else if (v == "jar") {
     c.round_rect({0, -20}, x.W - 20, x.H * 0.55, 20, dark);

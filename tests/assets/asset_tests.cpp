@@ -315,11 +315,14 @@ TEST(GeneratedAssets, EveryEntryIsAReadableFileOfItsKind) {
 TEST(GeneratedAssets, GenerationIsDeterministic) {
   // One asset of each kind and of the heavier looks; generated twice and compared with each
   // other and with the build's own output.
-  const std::vector<std::string> kSubset = {
-      "splashfox_30.png",     "spa_character.png", "dress_Character.png", "Play-Button.png",
-      "Language_title_4.png", "Lips 7_Use.png",    "Hand-Joint.png",      "IPhone_6S_Rose_Gold.png",
-      "Face-Dirty-Mask.png",  "steam.plist",       "like.plist",          "click.mp3",
-      "mainmenu.mp3"};
+  const std::vector<std::string> kSubset = {"splashfox_30.png",     "spa_character.png",
+                                            "dress_Character.png",  "Play-Button.png",
+                                            "Language_title_4.png", "Lips 7_Use.png",
+                                            "Hand-Joint.png",       "IPhone_6S_Rose_Gold.png",
+                                            "Face-Dirty-Mask.png",  "steam.plist",
+                                            "like.plist",           "click.mp3",
+                                            "mainmenu.mp3",         "Level-5.png",
+                                            "Character_Normal1.png"};
   std::string only;
   for (const auto& n : kSubset)
     only += " --only \"" + n + "\"";
@@ -355,6 +358,7 @@ TEST(GeneratorInput, BadManifestLinesStopWithFileAndLine) {
       {"Broken.plist | particles | - | ring | #FFFFFF | Missing.png", "texture 'Missing.png'"},
       {"Good.png | image | 10x10 | solid | #FFFFFF | -", "duplicate file name 'Good.png'"},
       {"Broken.jpg | image | 10x10 | solid | #FFFFFF | -", "must end in .png"},
+      {"Broken.png | image | 210x260 | tile:face | #FFFFFF | -", "unknown tile variant 'face'"},
   };
   fs::path dir = fresh_dir("bad");
   for (const Case& c : kCases) {
@@ -503,4 +507,65 @@ TEST(AssetLooks, TransparentWhereOtherSpritesShowThrough) {
   ASSERT_TRUE(decode_png(asset("black_bg.png"), px, w, h));
   EXPECT_GT(px[3], 100);
   EXPECT_LT(px[3], 240);
+}
+
+namespace {
+
+// The pixel at (x, y) of a decoded RGBA image.
+const uint8_t* pixel(const std::vector<uint8_t>& px, int w, int x, int y) {
+  return &px[(static_cast<size_t>(y) * w + x) * 4];
+}
+
+}  // namespace
+
+TEST(AssetLooks, EveryHubTileShowsItsOwnPicture) {
+  // Inside each tile's window, the pixels that are not the window's plain colour: six tiles
+  // that drew one picture in six colours would cover the same pixels.
+  std::vector<std::vector<bool>> drawn;
+  for (int tile = 1; tile <= 6; ++tile) {
+    std::string name = "Level-" + std::to_string(tile) + ".png";
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(decode_png(asset(name), px, w, h)) << name;
+    // The window: 170 x 150 pixels, its centre 30 above the tile's.
+    const int left = w / 2 - 75, top = h / 2 - 30 - 65, cols = 150, rows = 130;
+    const uint8_t* plain = pixel(px, w, left + 2, top + 2);  // the window, clear of the picture
+    std::vector<bool> mask;
+    int count = 0;
+    for (int y = top; y < top + rows; ++y)
+      for (int x = left; x < left + cols; ++x) {
+        const uint8_t* p = pixel(px, w, x, y);
+        bool on =
+            std::abs(p[0] - plain[0]) + std::abs(p[1] - plain[1]) + std::abs(p[2] - plain[2]) > 60;
+        mask.push_back(on);
+        count += on;
+      }
+    EXPECT_GT(count, cols * rows / 8) << name << " has a picture in its window";
+    drawn.push_back(std::move(mask));
+  }
+  for (size_t a = 0; a < drawn.size(); ++a)
+    for (size_t b = a + 1; b < drawn.size(); ++b) {
+      int either = 0, one = 0;
+      for (size_t i = 0; i < drawn[a].size(); ++i) {
+        either += drawn[a][i] || drawn[b][i];
+        one += drawn[a][i] != drawn[b][i];
+      }
+      EXPECT_GT(one, either / 4) << "Level-" << a + 1 << " and Level-" << b + 1 << " look alike";
+    }
+}
+
+TEST(AssetLooks, TheMenuCharactersSkirtIsPlain) {
+  // Her dress is an item's silhouette without the item's number disc: the skirt at design
+  // (396, 470) shows the dress colour, not white. The image is placed at design (384, 520),
+  // 0.74 pixels a point.
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(decode_png(asset("Character_Normal1.png"), px, w, h));
+  for (double dy : {-20.0, 0.0, 20.0}) {  // the disc's middle and the rims above and below
+    int x = static_cast<int>(w / 2.0 + 0.74 * (396 - 384));
+    int y = static_cast<int>(h / 2.0 - 0.74 * (470 + dy - 520));
+    const uint8_t* p = pixel(px, w, x, y);
+    EXPECT_FALSE(p[0] > 230 && p[1] > 230 && p[2] > 230) << "white at " << dy;
+    EXPECT_GT(p[3], 200);
+  }
 }
