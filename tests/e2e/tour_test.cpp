@@ -16,17 +16,26 @@ namespace {
 
 const fs::path kSource = fs::path(E2E_SCRIPTS_DIR) / ".." / ".." / "..";
 
-// Which screen each shot of the tour shows.
-const std::map<std::string, std::string> kShotScreens = {
-    {"splash.png", "Loading_Screen"},
-    {"main-menu.png", "HelloWorld"},
-    {"language-picker.png", "HelloWorld"},
-    {"settings-panel.png", "HelloWorld"},
-    {"hub.png", "level_screen"},
-    {"photo-view.png", "photo_view_playarea"},
-    {"settings-overlay.png", "photo_view_playarea"},
-    {"photo-background.png", "photo_view_playarea"},
-    {"photo-popup.png", "photo_view_playarea"},
+// Each shot of the tour: the screen it shows and, where the picture is the outcome of the
+// touches before it, a record that shows they did their work (empty: none needed).
+struct Stop {
+  std::string screen;
+  std::string since_last_shot;
+};
+const std::map<std::string, Stop> kStops = {
+    {"splash.png", {"Loading_Screen", ""}},
+    {"main-menu.png", {"HelloWorld", ""}},
+    {"language-picker.png", {"HelloWorld", R"({"kind":"effect","file":"click.mp3"})"}},
+    {"settings-panel.png", {"HelloWorld", R"({"kind":"effect","file":"tap_sound.mp3"})"}},
+    {"hub.png", {"level_screen", ""}},
+    {"face-spa-start.png", {"spa_screen_playarea", ""}},
+    {"face-spa-end.png", {"spa_screen_playarea", R"({"kind":"log","text":"tool_needto_use =12"})"}},
+    {"photo-view.png", {"photo_view_playarea", ""}},
+    {"settings-overlay.png",
+     {"photo_view_playarea", R"({"kind":"effect","file":"tap_sound.mp3"})"}},
+    {"photo-background.png",
+     {"photo_view_playarea", R"({"kind":"effect","file":"texture_change.mp3"})"}},
+    {"photo-popup.png", {"photo_view_playarea", R"({"kind":"saved","file":"Image_Save.png"})"}},
 };
 
 // The file of every `shot` line of a script, in order.
@@ -54,24 +63,42 @@ std::set<std::string> pictures_linked(const std::string& page) {
 
 class TourTest : public SalonTest {};
 
-TEST_F(TourTest, EveryShotShowsTheScreenItIsNamedFor) {
+TEST_F(TourTest, EveryShotShowsTheScreenAndStateItIsNamedFor) {
   RunResult r = play(read_file((kSource / "docs" / "tour.script").string()));
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.err.find("warning:"), std::string::npos) << r.err;
-  std::map<std::string, std::string> shown;
+  std::set<std::string> shot;
   std::string screen;
+  std::vector<Json> since_last_shot;
   for (const Json& record : r.trace.records()) {
     if (record["kind"] == "scene") screen = record["screen"];
-    if (record["kind"] == "shot") {
-      EXPECT_TRUE(shown.emplace(record["file"], screen).second) << record["file"] << " twice";
-      int w = 0, h = 0;
-      EXPECT_TRUE(png_size(shots_dir() + "/" + record["file"].get<std::string>(), &w, &h));
-      EXPECT_EQ(w, 768);
-      EXPECT_EQ(h, 1024);
+    if (record["kind"] != "shot") {
+      since_last_shot.push_back(record);
+      continue;
     }
+    const std::string file = record["file"];
+    SCOPED_TRACE(file);
+    EXPECT_TRUE(shot.insert(file).second) << "shot twice";
+    auto stop = kStops.find(file);
+    ASSERT_NE(stop, kStops.end()) << "a shot the test does not know";
+    EXPECT_EQ(screen, stop->second.screen);
+    if (!stop->second.since_last_shot.empty()) {
+      Json want;
+      std::string error;
+      ASSERT_TRUE(parse_json(stop->second.since_last_shot, &want, &error)) << error;
+      bool seen = false;
+      for (const Json& before : since_last_shot)
+        seen |= matches(before, want);
+      EXPECT_TRUE(seen) << "no " << stop->second.since_last_shot << " before it";
+    }
+    since_last_shot.clear();
+    int w = 0, h = 0;
+    EXPECT_TRUE(png_size(shots_dir() + "/" + file, &w, &h));
+    EXPECT_EQ(w, 768);
+    EXPECT_EQ(h, 1024);
   }
-  EXPECT_EQ(shown, kShotScreens);
-  EXPECT_TRUE(r.trace.first(R"({"kind":"saved","file":"Image_Save.png"})")) << "the camera";
+  for (const auto& [file, stop] : kStops)
+    EXPECT_TRUE(shot.count(file)) << file << " was not shot";
 }
 
 TEST_F(TourTest, PagesLinkOnlyPicturesTheTourTakesAndScreensPageShowsThemAll) {
