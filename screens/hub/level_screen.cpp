@@ -8,6 +8,8 @@
 #include "screens/layout.h"
 #include "screens/result/photo_view_playarea.h"
 #include "screens/screen_common.h"
+#include "screens/spa/Hair_Spa_Screen_Playarea.h"
+#include "screens/spa/Nail_Spa_Playarea.h"
 #include "screens/spa/spa_screen_playarea.h"
 #include "screens/styling/Dressup_playarea.h"
 #include "screens/styling/Makeup_screen_playarea.h"
@@ -118,10 +120,10 @@ void level_screen::spa_replace(float) {
   director().replace_scene(spa_screen_playarea::scene(director()));
 }
 void level_screen::hair_replace(float) {
-  open_activity(director(), "Hair_Spa_Screen_Playarea", "Level-1.png");
+  director().replace_scene(Hair_Spa_Screen_Playarea::scene(director()));
 }
 void level_screen::nail_replace(float) {
-  open_activity(director(), "Nail_Spa_Playarea", "Level-6.png");
+  director().replace_scene(Nail_Spa_Playarea::scene(director()));
 }
 void level_screen::makeup_replace(float) {
   director().replace_scene(Makeup_screen_playarea::scene(director()));

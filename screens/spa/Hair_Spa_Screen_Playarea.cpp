@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "screens/layout.h"
+#include "state/shared_state.h"
 
 namespace {
 
@@ -33,10 +34,16 @@ constexpr Vec2 kDropSpots[25] = {
 
 constexpr const char* kMarker = "1471709227_Star Red.png";
 
+// Sprites first..last of an array indexed from 1.
+template <size_t N>
+std::vector<engine::Sprite*> run_of(const std::array<engine::Sprite*, N>& a, int first, int last) {
+  return {a.begin() + first, a.begin() + last + 1};
+}
+
 }  // namespace
 
 bool Hair_Spa_Screen_Playarea::init() {
-  begin_init();
+  begin_spa_init();
   using R = salon::LayoutRow;
   // The creation order is the drawing order among equal z-orders.
   std::vector<R> layout = {
@@ -68,7 +75,8 @@ bool Hair_Spa_Screen_Playarea::init() {
   auto append = [&layout](std::vector<R> rows) {
     layout.insert(layout.end(), rows.begin(), rows.end());
   };
-  append(salon::array_rows(&soap_mask[1], kFoamSpots, "Foam.png", {.scale = {0, 0}}));
+  append(salon::array_rows(&soap_mask[1], kFoamSpots, "Foam.png",
+                           {.field = {}, .file = nullptr, .at = {}, .scale = {0, 0}}));
   append({
       {.field = &scrub_hit, .file = kMarker, .at = {-430, 150}, .visible = false},
       {.field = &scrub_in_hand, .file = "Scrub.png", .at = {550, -1000}, .z = 500},
@@ -76,7 +84,8 @@ bool Hair_Spa_Screen_Playarea::init() {
       {.field = &dryer_in_hand, .file = "Dryer-Use.png", .at = {550, -1000}, .z = 500},
       {.field = &dryer_fx, .file = "Drayer.plist", .at = {550, -1000}, .z = 501},
   });
-  append(salon::array_rows(&water_drops[1], kDropSpots, "Water_Drop.png", {.scale = {0, 0}}));
+  append(salon::array_rows(&water_drops[1], kDropSpots, "Water_Drop.png",
+                           {.field = {}, .file = nullptr, .at = {}, .scale = {0, 0}}));
   append({
       {.field = &shower_hit,
        .file = kMarker,
@@ -87,5 +96,187 @@ bool Hair_Spa_Screen_Playarea::init() {
       {.field = &shower_fx, .file = "shower_particle.plist", .at = {414.95f, -2000}, .z = 500},
   });
   salon::build_layout(*this, layout, x_scale, y_scale);
+
+  TOOL_PANEL(1);
+  add_overlay(Setting_Playareahair);
+  build_steps();
+  finish_spa_init();
   return true;
+}
+
+void Hair_Spa_Screen_Playarea::TOOL_PANEL(float) {
+  add_tool_panel(100);
+  // Panel-local, page p from 768 p: the second page's spots are 768 x_scale plus points.
+  const salon::LayoutRow icons[] = {
+      {.field = &shampoo_icon, .file = "Shampoo-Bottle.png", .at = {158.38f, 230}},
+      {.field = &scrub_icon, .file = "Scrub.png", .at = {550, 200}},
+      {.field = &shower_icon, .file = "Shower.png", .at = {768, 230.50f}, .offset = {175, 0}},
+      {.field = &towel_icon, .file = "Towel-Penal.png", .at = {768, 200}, .offset = {550.54f, 0}},
+      {.field = &dryer_icon, .file = "Dryer-penal.png", .at = {1920, 230.50f}},
+  };
+  salon::build_layout(*tool_panel, icons, x_scale, y_scale);
+}
+
+void Hair_Spa_Screen_Playarea::build_steps() {
+  using Hair = Hair_Spa_Screen_Playarea;
+  using salon::by;
+  using salon::park_at;
+  using salon::Property;
+  using salon::Spot;
+  using K = salon::EffectKind;
+  using Effect = salon::Effect<Hair>;
+  using Step = salon::ToolStep<Hair>;
+  using Condition = salon::Condition;
+  const std::vector<engine::Sprite*> foam = run_of(soap_mask, 1, 30);
+  const std::vector<engine::Sprite*> drops = run_of(water_drops, 1, 25);
+  const Spot shower_page{{768, 230.50f}, {175, 0}};
+  const Spot towel_page{{768, 200}, {550.54f, 0}};
+
+  steps = {
+      // 1. The bottle pours where its marker meets the target; the next drag that meets it
+      //    again, once the blob is full, completes (both in pour_shampoo).
+      Step{.tool = "shampoo bottle",
+           .icon = shampoo_icon,
+           .in_hand = shampoo_in_hand,
+           .hit = shampoo_hit,
+           .hit_pickup = by(100, 50),
+           .hit_move = by(100, 50),
+           .effects = {Effect{.kind = K::Custom, .run = &Hair::pour_shampoo}},
+           .done = {.in_hand = park_at(154.38f, -2000),
+                    .hit = park_at(154.38f, -2000),
+                    .icon_back = Spot{{158.38f, 230}},
+                    .sound = "ohwow.mp3",
+                    .tool_using = 501,
+                    .star_burst = true},
+           .release = {.icon_back = Spot{{158.38f, 230}},
+                       .in_hand = park_at(154.38f, -2000),
+                       .hit = salon::from_in_hand(100, 50),
+                       .check = {Condition{{shampoo_on_hand}, Property::Scale, 1}},
+                       .sound = "ohwow.mp3"}},
+      // 2. The scrub's marker shrinks the blob; its own box grows the foam.
+      Step{.tool = "scrub",
+           .icon = scrub_icon,
+           .in_hand = scrub_in_hand,
+           .hit = scrub_hit,
+           .hit_pickup = salon::kOnIt,
+           .hit_move = salon::kOnIt,
+           .effects = {Effect{.kind = K::Shrink, .targets = {shampoo_on_hand}, .seconds = 1},
+                       Effect{.kind = K::Grow, .targets = foam, .seconds = 1, .own_box = true}},
+           .goal = {Condition{foam, Property::Scale, 1}},
+           .done = {.in_hand = park_at(154.38f, -2000),
+                    .hit = park_at(154.38f, -2000),
+                    .icon_back = Spot{{550, 200}},
+                    .sound = "ohwow.mp3",
+                    .star_burst = true,
+                    .page_advance = true},
+           .release = {.icon_back = Spot{{550, 200}},
+                       .in_hand = park_at(154.38f, -2000),
+                       .hit = salon::onto(shampoo_in_hand),
+                       .check = {Condition{foam, Property::Scale, 1}},
+                       .sound = "ohwow.mp3"}},
+      // 3. The shower rinses the foam (the first 25 patches leave a drop) and the dust.
+      Step{
+          .tool = "shower",
+          .icon = shower_icon,
+          .arms_loop = true,
+          .in_hand = shower_in_hand,
+          .hit = shower_hit,
+          .hit_pickup = by(-80, 70),
+          .hit_move = by(-80, 70),
+          .emitter = shower_fx,
+          .emitter_pickup = by(-90, 60),
+          .emitter_move = by(-20, 50),
+          .loop = {.file = "shower.mp3"},
+          .effects = {Effect{.kind = K::Shrink,
+                             .targets = run_of(soap_mask, 1, 25),
+                             .seconds = 0.5f,
+                             .after_hit = &Hair::leave_drop},
+                      Effect{
+                          .kind = K::Shrink, .targets = run_of(soap_mask, 26, 30), .seconds = 0.5f},
+                      Effect{.kind = K::FadeOut,
+                             .targets = {hair_dust},
+                             .by = 3,
+                             .floor = 150,
+                             .hides_at_floor = true}},
+          // The dust takes no part: the step is done once the foam is gone.
+          .goal = {Condition{foam, Property::Scale, 0}},
+          .done = {.log = "water... drop....",
+                   .in_hand = park_at(414.95f, -2000),
+                   .hit = park_at(414.95f, -2000),
+                   .emitter = park_at(2000, -2000),
+                   .icon_back = shower_page,
+                   .sound = "cool.mp3",
+                   .star_burst = true},
+          .release = {.icon_back = shower_page,
+                      .in_hand = park_at(414.95f, -2000),
+                      .hit = park_at(414.95f, -2000),
+                      .emitter = park_at(414.95f, -2000),
+                      .check = {Condition{foam, Property::Scale, 0}},
+                      .sound = "cool.mp3"}},
+      // 4. The towel's own box dries the drops. Its loop sounds while it is held: its
+      //    pick-up re-arms the loop and its release stops it.
+      Step{.tool = "towel",
+           .icon = towel_icon,
+           .arms_loop = true,
+           .in_hand = towel_in_hand,
+           .loop = {.file = "towel_playing.mp3"},
+           .effects = {Effect{.kind = K::Shrink, .targets = drops, .seconds = 0.5f}},
+           .goal = {Condition{drops, Property::Scale, 0}},
+           .done = {.in_hand = park_at(414.95f, -2000),
+                    .icon_back = towel_page,
+                    .sound = "cool.mp3",
+                    .star_burst = true,
+                    .page_advance = true},
+           .release = {.stops_effects = true,
+                       .icon_back = towel_page,
+                       .in_hand = park_at(414.95f, -2000),
+                       .check = {Condition{drops, Property::Scale, 0}},
+                       .sound = "cool.mp3"}},
+      // 5. The dryer: six seconds from its first move (tool_7_complitions). Its release
+      //    keeps it in hand.
+      Step{.tool = "hair dryer",
+           .icon = dryer_icon,
+           .arms_loop = true,
+           .in_hand = dryer_in_hand,
+           .emitter = dryer_fx,
+           .emitter_pickup = salon::kStays,
+           .emitter_move = by(-100, 20),
+           .loop = {.file = "steam_playing.mp3", .stops_others = false},
+           .every_move = &Hair::tool_7_complitions,
+           .every_move_delay = 6,
+           .done = {.in_hand = park_at(190.95f, -2000),
+                    .emitter = park_at(170.95f, -2000),
+                    .icon_back = Spot{{1920, 230.50f}},
+                    .sound = "ohwow.mp3",
+                    .locks_input = false,
+                    .opens_overlay = true},
+           .release = {.icon_back = Spot{{1920, 230.50f}},
+                       .in_hand = park_at(190.95f, -2000),
+                       .emitter = park_at(170.95f, -2000),
+                       .keeps_tool = true}},
+  };
+}
+
+void Hair_Spa_Screen_Playarea::pour_shampoo() {
+  if (!salon::meets(shampoo_hit, shampoo_target)) return;
+  // The pour ends this drag's effect: the rest of the drag does nothing more.
+  tool_using = salon::kNoTool;
+  shampoo_in_hand->set_position(salon::Spot{{300, 920}}.in(x_scale, y_scale));
+  shampoo_in_hand->run_action(engine::rotate_to(0.5, 60));
+  if (shampoo_on_hand->scale_x() < 1) {
+    director().log().print("intersects....");
+    shampoo_on_hand->run_action(engine::scale_to(0.5, 1.0f));
+  }
+  // Counted only here, on a move that reaches the target: the second drag's first such move
+  // completes once the blob has grown.
+  if (shampoo_on_hand->scale_x() == 1 && shampoo_on_hand->scale_y() == 1) complete_step();
+}
+
+void Hair_Spa_Screen_Playarea::leave_drop(int index) {
+  water_drops[index]->run_action(engine::scale_to(0.5, (x_scale + y_scale) / 2));
+}
+
+void Hair_Spa_Screen_Playarea::tool_7_complitions(float) {
+  // The dryer's end: the completion without a lock or a star burst, then the overlay opens.
+  complete_step();
 }

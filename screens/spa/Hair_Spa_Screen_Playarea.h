@@ -1,22 +1,26 @@
 // The hair spa: shampoo, scrub, shower, towel and dryer over the character's hair, one tool
-// a step on the shared tool-step mechanism. The shampoo is poured in one drag and counted in
-// the next; the dryer ends the activity six seconds after its first move and opens the
-// settings overlay's button panel.
+// a step on the shared tool-step machinery. This screen is its layout, its tool panel, its
+// step rows and the few rules only one step has: the shampoo is poured in one drag and
+// counted in the next, and the dryer ends the activity six seconds after its first move and
+// opens the settings overlay's button panel.
 #pragma once
 
 #include <array>
 
 #include "engine/particles/particle_system.h"
-#include "screens/screen.h"
+#include "screens/spa/tool_steps.h"
 
-class Setting_Playarea;
-
-class Hair_Spa_Screen_Playarea : public salon::Screen<Hair_Spa_Screen_Playarea> {
+class Hair_Spa_Screen_Playarea : public salon::ToolStepScreen<Hair_Spa_Screen_Playarea> {
  public:
   static constexpr const char* kClassName = "Hair_Spa_Screen_Playarea";
-  using Screen::Screen;
+  using ToolStepScreen::ToolStepScreen;
   bool init();
+  void TOOL_PANEL(float dt);
 
+  // The timed last tool.
+  void tool_7_complitions(float dt);
+
+  // Layout.
   engine::Sprite* background = nullptr;
   engine::Sprite* eye_white = nullptr;
   engine::Sprite* eye_ball = nullptr;
@@ -41,9 +45,16 @@ class Hair_Spa_Screen_Playarea : public salon::Screen<Hair_Spa_Screen_Playarea> 
   engine::Sprite* shower_in_hand = nullptr;
   engine::ParticleSystem* shower_fx = nullptr;
 
+  // Tool panel.
   engine::Sprite* shampoo_icon = nullptr;
   engine::Sprite* scrub_icon = nullptr;
   engine::Sprite* shower_icon = nullptr;
   engine::Sprite* towel_icon = nullptr;
   engine::Sprite* dryer_icon = nullptr;
+
+ private:
+  void build_steps();
+  // Step hooks.
+  void pour_shampoo();
+  void leave_drop(int index);
 };

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "screens/layout.h"
+#include "state/shared_state.h"
 
 namespace {
 
@@ -61,6 +62,12 @@ constexpr const char* kMarker = "1471709227_Star Red.png";
 
 using R = salon::LayoutRow;
 
+// Sprites first..last of an array indexed from 1.
+template <size_t N>
+std::vector<engine::Sprite*> run_of(const std::array<engine::Sprite*, N>& a, int first, int last) {
+  return {a.begin() + first, a.begin() + last + 1};
+}
+
 // Rows for nails first..last (1-based), each from its own picture at its finger's spot.
 void add_nail_rows(std::vector<R>& rows, engine::Sprite** field, const char* const* files,
                    int first, int last) {
@@ -71,7 +78,7 @@ void add_nail_rows(std::vector<R>& rows, engine::Sprite** field, const char* con
 }  // namespace
 
 bool Nail_Spa_Playarea::init() {
-  begin_init();
+  begin_spa_init();
   std::vector<R> layout = {
       {.field = &background, .file = "nai_view_I-Pad-Size.png", .at = {384, 512}},
       {.field = &hands, .file = "Hand-Joint.png", .at = {385, 483}},
@@ -120,15 +127,21 @@ bool Nail_Spa_Playarea::init() {
        .z = 500,
        .rotation = 30},
   });
-  append(salon::array_rows(&soap_mask[1], kFoamSpots, "Foam.png", {.scale = {0, 0}, .z = 500}));
+  append(salon::array_rows(&soap_mask[1], kFoamSpots, "Foam.png",
+                           {.field = {}, .file = nullptr, .at = {}, .scale = {0, 0}, .z = 500}));
   append({
       {.field = &scrub_hit, .file = kMarker, .at = {-430, 150}, .z = 500, .visible = false},
       {.field = &scrub_in_hand, .file = "Scrub.png", .at = {550, -1000}, .z = 500},
       {.field = &towel_in_hand, .file = "Towel-Use.png", .at = {550, -1000}, .z = 501},
   });
   append(salon::array_rows(&water_drops[1], kDropSpots, "Water_Drop.png",
-                           {.scale = {0, 0}, .z = 500}));
-  const R hidden_marker{.scale = {0.8f, 0.8f}, .z = 500, .visible = false};
+                           {.field = {}, .file = nullptr, .at = {}, .scale = {0, 0}, .z = 500}));
+  const R hidden_marker{.field = {},
+                        .file = kMarker,
+                        .at = {414.95f, -2000},
+                        .scale = {0.8f, 0.8f},
+                        .z = 500,
+                        .visible = false};
   auto marker = [&hidden_marker](engine::Sprite** field) {
     R row = hidden_marker;
     row.field = field;
@@ -146,5 +159,260 @@ bool Nail_Spa_Playarea::init() {
       {.field = &cutter_in_hand, .file = "Nail-Cutter-Use.png", .at = {414.95f, -2000}, .z = 500},
   });
   salon::build_layout(*this, layout, x_scale, y_scale);
+
+  TOOL_PANEL(1);
+  add_overlay(Setting_Playareanail);
+  build_steps();
+  finish_spa_init();
   return true;
+}
+
+void Nail_Spa_Playarea::TOOL_PANEL(float) {
+  // Above the nails and foam (z 500), so the icons stay in sight over the hands.
+  add_tool_panel(501);
+  const R icons[] = {
+      {.field = &shampoo_icon, .file = "Shampoo-Bottle.png", .at = {158.38f, 230}},
+      {.field = &scrub_icon, .file = "Scrub.png", .at = {550, 200}},
+      {.field = &shower_icon, .file = "Shower.png", .at = {768, 230.50f}, .offset = {175, 0}},
+      {.field = &towel_icon, .file = "Towel-Penal.png", .at = {768, 200}, .offset = {550.54f, 0}},
+      {.field = &buffer_icon, .file = "Dust-Remover.png", .at = {1786, 200.50f}},
+      {.field = &cutter_icon, .file = "Nail-Cutter-Penal.png", .at = {2086, 200.50f}},
+  };
+  salon::build_layout(*tool_panel, icons, x_scale, y_scale);
+}
+
+void Nail_Spa_Playarea::build_steps() {
+  using Nail = Nail_Spa_Playarea;
+  using salon::by;
+  using salon::park_at;
+  using salon::Property;
+  using salon::Spot;
+  using K = salon::EffectKind;
+  using Effect = salon::Effect<Nail>;
+  using Step = salon::ToolStep<Nail>;
+  using Condition = salon::Condition;
+  const std::vector<engine::Sprite*> blobs = {left_shampoo_on_hand, right_shampoo_on_hand};
+  const std::vector<engine::Sprite*> foam = run_of(soap_mask, 1, 40);
+  const std::vector<engine::Sprite*> drops = run_of(water_drops, 1, 25);
+  const Spot shower_page{{768, 230.50f}, {175, 0}};
+  const Spot towel_page{{768, 200}, {550.54f, 0}};
+  const Spot buffer_page{{1786, 200.50f}};
+  const Spot cutter_page{{2086, 200.50f}};
+
+  // The dust remover works with its marker, but the right hand's fourth finger is tested
+  // against the tool's own box.
+  auto buff = [this](int first, int last, bool own_box) {
+    return Effect{.kind = K::Shrink,
+                  .targets = run_of(nail_dusts, first, last),
+                  .first_index = first,
+                  .seconds = 1,
+                  .own_box = own_box,
+                  .after_hit = &Nail::buff_nail};
+  };
+
+  steps = {
+      // 1. Poured on the left hand, then the right; counted only over the right-hand target
+      //    (pour_shampoo). The bottle stays in hand throughout.
+      Step{.tool = "shampoo bottle",
+           .icon = shampoo_icon,
+           .in_hand = shampoo_in_hand,
+           .hit = shampoo_hit,
+           .hit_pickup = by(100, 50),
+           .hit_move = by(100, 50),
+           .effects = {Effect{.kind = K::Custom, .run = &Nail::pour_shampoo}},
+           .done = {.in_hand = park_at(154.38f, -2000),
+                    .hit = park_at(154.38f, -2000),
+                    .icon_back = Spot{{158.38f, 230}},
+                    .sound = "ohwow.mp3",
+                    .tool_using = 501,
+                    .star_burst = true},
+           .release = {.icon_back = Spot{{158.38f, 230}},
+                       .in_hand = park_at(154.38f, -2000),
+                       .hit = salon::from_in_hand(100, 50),
+                       .check = {Condition{blobs, Property::Scale, 1}},
+                       .sound = "ohwow.mp3"}},
+      // 2. The scrub's marker shrinks both blobs; its own box grows the foam.
+      Step{.tool = "scrub",
+           .icon = scrub_icon,
+           .in_hand = scrub_in_hand,
+           .hit = scrub_hit,
+           .hit_pickup = salon::kOnIt,
+           .hit_move = salon::kOnIt,
+           .effects = {Effect{.kind = K::Shrink, .targets = blobs, .seconds = 1},
+                       Effect{.kind = K::Grow, .targets = foam, .seconds = 1, .own_box = true}},
+           .goal = {Condition{foam, Property::Scale, 1}},
+           .done = {.in_hand = park_at(154.38f, -2000),
+                    .hit = park_at(154.38f, -2000),
+                    .icon_back = Spot{{550, 200}},
+                    .sound = "ohwow.mp3",
+                    .star_burst = true,
+                    .page_advance = true},
+           .release = {.icon_back = Spot{{550, 200}},
+                       .in_hand = park_at(154.38f, -2000),
+                       .hit = salon::onto(shampoo_in_hand),
+                       .check = {Condition{foam, Property::Scale, 1}},
+                       .sound = "ohwow.mp3"}},
+      // 3. The shower washes the hands' dust first, then starts its loop, then rinses the
+      //    foam (the first 25 patches leave a drop). Done when every drop is full.
+      Step{.tool = "shower",
+           .icon = shower_icon,
+           .arms_loop = true,
+           .in_hand = shower_in_hand,
+           .hit = shower_hit,
+           .hit_pickup = by(-80, 70),
+           .hit_move = by(-80, 70),
+           .emitter = shower_fx,
+           .emitter_pickup = by(-40, 90),
+           .emitter_move = by(-50, 0),
+           .loop = {.file = "shower.mp3", .at = 1},
+           .effects = {Effect{.kind = K::FadeOut,
+                              .targets = {left_hand_dust, right_hand_dust},
+                              .by = 3,
+                              .floor = 150,
+                              .hides_at_floor = true},
+                       Effect{.kind = K::Shrink,
+                              .targets = run_of(soap_mask, 1, 25),
+                              .seconds = 0.5f,
+                              .after_hit = &Nail::leave_drop},
+                       Effect{.kind = K::Shrink,
+                              .targets = run_of(soap_mask, 26, 40),
+                              .first_index = 26,
+                              .seconds = 0.5f,
+                              .before_hit = &Nail::log_late_patch}},
+           .goal = {Condition{drops, Property::Scale, 1}},
+           .done = {.first = &Nail::clear_foam,
+                    .log = "water... drop....",
+                    .in_hand = park_at(414.95f, -2000),
+                    .hit = park_at(414.95f, -2000),
+                    .emitter = park_at(414.95f, -2000),
+                    .icon_back = shower_page,
+                    .sound = "cool.mp3",
+                    .star_burst = true},
+           .release = {.icon_back = shower_page,
+                       .in_hand = park_at(414.95f, -2000),
+                       .hit = park_at(414.95f, -2000),
+                       .emitter = park_at(2000, -2000),
+                       .check = {Condition{foam, Property::Scale, 0}},
+                       .sound = "cool.mp3"}},
+      // 4. The towel's own box dries the drops. Its loop sounds while it is held: its
+      //    pick-up re-arms the loop and its release stops it.
+      Step{.tool = "towel",
+           .icon = towel_icon,
+           .arms_loop = true,
+           .in_hand = towel_in_hand,
+           .loop = {.file = "towel_playing.mp3"},
+           .effects = {Effect{.kind = K::Shrink, .targets = drops, .seconds = 0.5f}},
+           .goal = {Condition{drops, Property::Scale, 0}},
+           .done = {.in_hand = park_at(414.95f, -2000),
+                    .icon_back = towel_page,
+                    .sound = "cool.mp3",
+                    .star_burst = true,
+                    .page_advance = true},
+           .release = {.stops_effects = true,
+                       .icon_back = towel_page,
+                       .in_hand = park_at(414.95f, -2000),
+                       .check = {Condition{drops, Property::Scale, 0}},
+                       .sound = "cool.mp3"}},
+      // 5. The dust remover buffs each nail it meets, with a sparkle 0.1 s later.
+      Step{.tool = "dust remover",
+           .icon = buffer_icon,
+           .in_hand = buffer_in_hand,
+           .hit = buffer_hit,
+           .hit_pickup = salon::kOnIt,
+           .hit_move = by(-100, 0),
+           .effects = {buff(1, 8, false), buff(9, 9, true), buff(10, 10, false)},
+           .goal = {{run_of(nail_dusts, 1, 10), Property::Scale, 0}},
+           .done = {.in_hand = park_at(414.95f, -2000),
+                    .icon_back = buffer_page,
+                    .sound = "cool.mp3",
+                    .star_burst = true},
+           .release = {.icon_back = buffer_page,
+                       .in_hand = park_at(190.95f, -2000),
+                       .hit = park_at(190.95f, -2000),
+                       .keeps_tool = true}},
+      // 6. The clipper takes each uncut nail off the hand, uncovering the clipped one, with
+      //    a sparkle 0.1 s later; the last nail opens the overlay.
+      Step{.tool = "nail clipper",
+           .icon = cutter_icon,
+           .in_hand = cutter_in_hand,
+           .hit = cutter_hit,
+           .hit_pickup = salon::kOnIt,
+           .hit_move = by(-20, -100),
+           .effects = {Effect{
+               .kind = K::ParkFar, .targets = run_of(nails, 1, 10), .after_hit = &Nail::clip_nail}},
+           .goal = {{run_of(nails, 1, 10), Property::PositionX, 2000}},
+           .done = {.in_hand = park_at(414.95f, -2000),
+                    .hit = park_at(414.95f, -2000),
+                    .icon_back = cutter_page,
+                    .sound = "cool.mp3",
+                    .star_burst = true,
+                    .opens_overlay = true},
+           .release = {.icon_back = cutter_page,
+                       .in_hand = park_at(190.95f, -2000),
+                       .hit = park_at(190.95f, -2000),
+                       .keeps_tool = true}},
+  };
+}
+
+void Nail_Spa_Playarea::pour_shampoo() {
+  const salon::Spot left_pour{{165, 470}};
+  const salon::Spot right_pour{{450, 490}};
+  auto pour = [this](engine::Sprite* blob, salon::Spot at) {
+    shampoo_in_hand->set_position(at.in(x_scale, y_scale));
+    shampoo_in_hand->run_action(engine::rotate_to(0.5, 60));
+    if (blob->scale_x() < 1) {
+      director().log().print("intersects....");
+      blob->run_action(engine::scale_to(0.5, 1.0f));
+    }
+  };
+  if (salon::meets(shampoo_hit, left_shampoo_target)) pour(left_shampoo_on_hand, left_pour);
+  if (!salon::meets(shampoo_hit, right_shampoo_target)) return;
+  pour(right_shampoo_on_hand, right_pour);
+  // Counted only over the right hand, once both blobs have grown.
+  if (salon::holds({{{left_shampoo_on_hand, right_shampoo_on_hand}, salon::Property::Scale, 1}}))
+    complete_step();
+}
+
+void Nail_Spa_Playarea::leave_drop(int index) {
+  water_drops[index]->run_action(engine::scale_to(0.5, (x_scale + y_scale) / 2));
+}
+
+void Nail_Spa_Playarea::log_late_patch(int index) {
+  if (index >= 31) director().log().print("soap_mask[%d]", index);
+}
+
+void Nail_Spa_Playarea::clear_foam() {
+  // Patches the shower never reached vanish with the rest.
+  for (int i = 1; i <= 40; ++i)
+    soap_mask[i]->set_scale(0);
+}
+
+void Nail_Spa_Playarea::buff_nail(int index) {
+  const engine::Vec2 p = nails[index]->position();
+  buff_spot = {static_cast<int>(p.x), static_cast<int>(p.y)};
+  after(0.1f, &Nail_Spa_Playarea::naildurt_particle);
+}
+
+void Nail_Spa_Playarea::clip_nail(int index) {
+  const engine::Vec2 p = cut_nails[index]->position();
+  cut_spot = {static_cast<int>(p.x), static_cast<int>(p.y)};
+  after(0.1f, &Nail_Spa_Playarea::nail_cutparticle);
+}
+
+engine::ParticleSystem* Nail_Spa_Playarea::sparkle(const char* file, Spot spot) {
+  lock_for(1.0f);
+  salon::play_sound(director(), "pretty.mp3");
+  auto p = engine::ParticleSystem::create(director(), file);
+  if (!p) return nullptr;
+  p->set_position(static_cast<float>(spot.x), static_cast<float>(spot.y));
+  p->set_scale(x_scale, y_scale);
+  return add_child(std::move(p), 500);
+}
+
+void Nail_Spa_Playarea::naildurt_particle(float) {
+  buff_effect = sparkle("buffparticles.plist", buff_spot);
+}
+
+void Nail_Spa_Playarea::nail_cutparticle(float) {
+  completion_effect = sparkle("filler.plist", cut_spot);
 }

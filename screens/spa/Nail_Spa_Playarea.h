@@ -1,21 +1,21 @@
 // The nail spa: shampoo on both hands, scrub, shower, towel, then the dust remover and the
-// nail clipper over the ten fingernails, one tool a step on the shared tool-step mechanism.
-// Each nail buffed or clipped gives a sparkle and a second without input; clipping the last
-// nail opens the settings overlay's button panel.
+// nail clipper over the ten fingernails, one tool a step on the shared tool-step machinery.
+// This screen is its layout, its tool panel, its step rows and the rules only one step has:
+// the two-handed pour, and the sparkle with a second without input for every nail buffed or
+// clipped. Clipping the last nail opens the settings overlay's button panel.
 #pragma once
 
 #include <array>
 
 #include "engine/particles/particle_system.h"
-#include "screens/screen.h"
+#include "screens/spa/tool_steps.h"
 
-class Setting_Playarea;
-
-class Nail_Spa_Playarea : public salon::Screen<Nail_Spa_Playarea> {
+class Nail_Spa_Playarea : public salon::ToolStepScreen<Nail_Spa_Playarea> {
  public:
   static constexpr const char* kClassName = "Nail_Spa_Playarea";
-  using Screen::Screen;
+  using ToolStepScreen::ToolStepScreen;
   bool init();
+  void TOOL_PANEL(float dt);
 
   // Sparkle timers of the last two steps.
   void naildurt_particle(float dt);
@@ -65,4 +65,16 @@ class Nail_Spa_Playarea : public salon::Screen<Nail_Spa_Playarea> {
   Spot buff_spot;  // where the next dust-removal sparkle shows
   Spot cut_spot;   // where the next clipping sparkle shows
   engine::ParticleSystem* buff_effect = nullptr;
+
+ private:
+  void build_steps();
+  // Step hooks.
+  void pour_shampoo();
+  void leave_drop(int index);
+  void log_late_patch(int index);
+  void clear_foam();
+  void buff_nail(int index);
+  void clip_nail(int index);
+  // A sparkle at `spot`, with its sound and a second without input.
+  engine::ParticleSystem* sparkle(const char* file, Spot spot);
 };
