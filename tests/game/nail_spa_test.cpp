@@ -49,6 +49,21 @@ struct NailWorld : GameWorld {
   // The dust remover's, (-100, 0); the clipper's, (-20, -100).
   static Vec2 buffer_over(Vec2 t) { return {t.x + 100, t.y}; }
   static Vec2 cutter_over(Vec2 t) { return {t.x + 20, t.y + 100}; }
+  // The finger spot that buffs dust i alone: under the marker, but for the right hand's
+  // fourth finger, which the tool's own box buffs.
+  Vec2 buff_spot_for(int i) const {
+    const Vec2 d = s->nail_dusts[i]->position();
+    return i == 9 ? d : buffer_over(d);
+  }
+  // Each nail's sparkle comes 0.1 s after its hit and takes input away for a second.
+  void buff(int i) {
+    move(buff_spot_for(i));
+    seconds(1.2);
+  }
+  void clip(int i) {
+    move(cutter_over(s->cut_nails[i]->position()));
+    seconds(1.2);
+  }
 
   void finish_shampoo() {
     press(s->shampoo_icon);
@@ -98,8 +113,7 @@ struct NailWorld : GameWorld {
   void finish_buffer() {
     press(s->buffer_icon);
     for (int i = 1; i <= 10; ++i)
-      move(buffer_over(s->nail_dusts[i]->position()));
-    seconds(1.1);
+      buff(i);
     move({384, 950});
     release({384, 950});
     settle();
@@ -173,7 +187,7 @@ TEST(NailSpa, ShampooCompletesOnlyOverTheRightTargetOnceBothBlobsAreFull) {
   w.seconds(0.3);
   w.move(NailWorld::kRightPour);
   EXPECT_EQ(w.s->tool_needto_use, 1) << "the left blob is still growing";
-  w.seconds(0.3);
+  w.seconds(0.6);  // the right blob's second grow, begun at 0.3 s, is over
   w.move(NailWorld::kLeftPour);
   w.move({384, 700});
   EXPECT_EQ(w.s->tool_needto_use, 1) << "full blobs count only over the right hand";
@@ -208,14 +222,14 @@ TEST(NailSpa, ShowerWashesTheHandsBeforeItsLoopStartsAndLogsTheLastTenPatches) {
   w.finish_scrub();
   w.press(w.s->shower_icon);
   w.events.clear();
-  // Patch 39 lies on the left hand's dust and clear of every other patch.
-  w.move(NailWorld::shower_over(w.s->soap_mask[39]->position()));
+  // Patch 33 lies on the right hand's dust and clear of every other patch.
+  w.move(NailWorld::shower_over(w.s->soap_mask[33]->position()));
   EXPECT_EQ(w.events.only({"log", "stop_effects", "effect"}),
             (std::vector<std::string>{"log intersects....", "stop_effects",
-                                      "effect shower.mp3 loop", "log soap_mask[39]"}));
+                                      "effect shower.mp3 loop", "log soap_mask[33]"}));
   EXPECT_EQ(w.s->shower_fx->position(), w.s->shower_in_hand->position() + Vec2(-50, 0));
   w.seconds(0.6);
-  EXPECT_EQ(w.s->soap_mask[39]->scale_x(), 0);
+  EXPECT_EQ(w.s->soap_mask[33]->scale_x(), 0);
   for (int i = 1; i <= 25; ++i)
     EXPECT_EQ(w.s->water_drops[i]->scale_x(), 0) << i;
   w.move(NailWorld::shower_over(w.s->soap_mask[1]->position()));
@@ -284,8 +298,8 @@ TEST(NailSpa, FourthRightFingerIsBuffedUnderTheToolsOwnBoxTheOthersUnderItsMarke
   EXPECT_EQ(w.s->buffer_hit->position(), w.s->buffer_in_hand->position());
   // The tool covers dusts 8 and 9 here; its marker, 100 points to the left, neither.
   const Vec2 p{672, 790};
-  ASSERT_TRUE(meets(w.s->buffer_in_hand, w.s->nail_dusts[8]));
   w.move(p);
+  ASSERT_TRUE(meets(w.s->buffer_in_hand, w.s->nail_dusts[8]));
   ASSERT_FALSE(meets(w.s->buffer_hit, w.s->nail_dusts[8]));
   ASSERT_FALSE(meets(w.s->buffer_hit, w.s->nail_dusts[9]));
   w.seconds(1.1);
@@ -310,13 +324,18 @@ TEST(NailSpa, EachBuffingGivesASparkleAtTheLastNailAndASecondWithoutInput) {
   EXPECT_EQ(w.s->buff_effect->position(), (Vec2{347, 817}));
   EXPECT_EQ(w.s->buff_effect->z_order(), 500);
   EXPECT_FALSE(w.director->events().is_enabled());
+  // Moves during the second without input are lost.
+  w.move(NailWorld::buffer_over(w.s->nail_dusts[7]->position()));
+  EXPECT_EQ(w.s->nail_dusts[7]->scale_x(), 1);
+  w.seconds(1.0);
+  ASSERT_TRUE(w.director->events().is_enabled());
+  EXPECT_NEAR(w.events.time_of("dispatch on") - t0, 1.1, 1.5 / 60);
   // The held finger goes on: passing over a nail already clean sparkles again.
   w.move(NailWorld::buffer_over(w.s->nail_dusts[6]->position()));
   w.seconds(0.2);
   EXPECT_EQ(w.events.count("effect pretty.mp3"), 2);
   EXPECT_EQ(w.s->buff_spot.x, 422);
   w.seconds(1.0);
-  EXPECT_TRUE(w.director->events().is_enabled());
   // A release keeps the tool: a drag starting anywhere moves it again.
   w.release({384, 950});
   EXPECT_EQ(w.s->tool_using, 5);
@@ -334,8 +353,7 @@ TEST(NailSpa, BufferCompletesOnceEveryDustIsGoneLeavingItsMarkerWhereItIs) {
   w.reach_buffer();
   w.press(w.s->buffer_icon);
   for (int i = 1; i <= 10; ++i)
-    w.move(NailWorld::buffer_over(w.s->nail_dusts[i]->position()));
-  w.seconds(1.1);
+    w.buff(i);
   w.events.clear();
   w.move({384, 950});
   EXPECT_EQ(w.s->tool_needto_use, 6);
@@ -380,8 +398,7 @@ TEST(NailSpa, LastNailLocksInputAndOpensTheOverlayAtOnce) {
   w.finish_buffer();
   w.press(w.s->cutter_icon);
   for (int i = 1; i <= 9; ++i)
-    w.move(NailWorld::cutter_over(w.s->cut_nails[i]->position()));
-  w.seconds(1.1);
+    w.clip(i);
   ASSERT_EQ(w.s->tool_needto_use, 6);
   w.events.clear();
   const double t = w.clock;
@@ -414,8 +431,9 @@ TEST(NailSpa, LastNailClosesTheOverlayIfThePlayerOpenedIt) {
   ASSERT_TRUE(Setting_Playareanail->is_open);
   w.seconds(1.1);
   w.press(w.s->cutter_icon);
-  for (int i = 1; i <= 10; ++i)
-    w.move(NailWorld::cutter_over(w.s->cut_nails[i]->position()));
+  for (int i = 1; i <= 9; ++i)
+    w.clip(i);
+  w.move(NailWorld::cutter_over(w.s->cut_nails[10]->position()));
   EXPECT_EQ(w.s->tool_needto_use, 7);
   EXPECT_FALSE(Setting_Playareanail->is_open);
 }
