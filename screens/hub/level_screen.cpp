@@ -3,7 +3,6 @@
 #include "engine/particles/particle_system.h"
 #include "host/AdmobHelper.h"
 #include "screens/front/HelloWorld.h"
-#include "screens/hub/activity_placeholder.h"
 #include "screens/hub/hand_over.h"
 #include "screens/layout.h"
 #include "screens/result/photo_view_playarea.h"
@@ -107,14 +106,6 @@ void level_screen::particle(float) {
     tap_effect = add_child(std::move(p), 5);
   }
 }
-
-namespace {
-
-void open_activity(engine::Director& d, const char* class_name, const char* tile_image) {
-  d.replace_scene(salon::ActivityPlaceholder::scene(d, class_name, tile_image));
-}
-
-}  // namespace
 
 void level_screen::spa_replace(float) {
   director().replace_scene(spa_screen_playarea::scene(director()));
