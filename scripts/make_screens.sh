@@ -19,7 +19,9 @@ trap 'rm -rf "${data}"' EXIT
 # Shots left from an older tour would linger in the page's folder.
 mkdir -p docs/screens
 rm -f docs/screens/*.png
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "${program}" --headless --quiet \
+# A fixed seed: the reward effects and particles come out the same, so an unchanged screen
+# keeps an unchanged picture.
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "${program}" --headless --quiet --seed 1 \
   --script docs/tour.script --shots docs/screens --data-dir "${data}"
 
 {
