@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,14 @@ void expect_row(const Thumbnails& t, int first, float x, const std::array<float,
 void expect_slides(const Thumbnails& t, int n) {
   for (int i = 1; i < 11; ++i)
     EXPECT_EQ(t[i]->running_action_count(), n) << "item " << i;
+}
+
+// The screen's children that have an action running.
+std::set<const engine::Node*> moving(const D& s) {
+  std::set<const engine::Node*> out;
+  for (const auto& child : s.children())
+    if (child->running_action_count() > 0) out.insert(child.get());
+  return out;
 }
 
 struct DressCase {
@@ -250,6 +259,16 @@ TEST(DressUp, OpeningMovesItsColumnAndSendsTheOthersToTheClosingRow) {
               (std::vector<std::string>{"dispatch off", "effect tap_sound.mp3"}));
     for (const DressCase& k : kCases)
       EXPECT_EQ(w.s->*k.open, &k == &c ? 1 : 0) << k.name;
+    // Nothing moves but the button's pulse, the panel, its arrows, the category's items 1-5
+    // and the other categories' thumbnails.
+    std::set<const engine::Node*> moves = {w.s->*c.button, w.s->item_panel, w.s->page_next_arrow,
+                                           w.s->page_back_arrow};
+    for (int i = 1; i <= 5; ++i)
+      moves.insert((w.s->*c.thumbs)[i]);
+    for (const DressCase& k : kCases)
+      for (int i = 1; &k != &c && i <= 10; ++i)
+        moves.insert((w.s->*k.thumbs)[i]);
+    EXPECT_EQ(moving(*w.s), moves);
     w.seconds(c.pulse_step);
     EXPECT_NEAR((w.s->*c.button)->scale_x(), 0.9f, 0.02) << "pulse at its low point";
     w.seconds(0.9 - c.pulse_step);

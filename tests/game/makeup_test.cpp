@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,14 @@ void expect_row(const Thumbnails& t, int first, float x, const std::array<float,
 void expect_slides(const Thumbnails& t, int n) {
   for (int i = 1; i < 11; ++i)
     EXPECT_EQ(t[i]->running_action_count(), n) << "item " << i;
+}
+
+// The screen's children that have an action running.
+std::set<const engine::Node*> moving(const M& s) {
+  std::set<const engine::Node*> out;
+  for (const auto& child : s.children())
+    if (child->running_action_count() > 0) out.insert(child.get());
+  return out;
 }
 
 // The rows as the makeup table's categories give them, written out once more here.
@@ -295,6 +304,19 @@ TEST(Makeup, OpeningMovesExactlyItsColumnAndEveryOtherCategorysClosingRow) {
               (std::vector<std::string>{"dispatch off", std::string("effect ") + c.open_sound}));
     for (const MakeupCase& k : kCases)
       EXPECT_EQ(w.s->*k.open, &k == &c ? 1 : 0) << k.name;
+    // Nothing slides but the panel, its arrows, the category's items 1-5 and the thumbnails
+    // of the categories that leave by sliding.
+    std::set<const engine::Node*> slides = {w.s->item_panel, w.s->page_next_arrow,
+                                            w.s->page_back_arrow};
+    for (int i = 1; i <= 5; ++i)
+      slides.insert((w.s->*c.thumbs)[i]);
+    for (const MakeupCase& k : kCases) {
+      const bool at_once = k.closes_at_once || (c.open == &M::hair_open && k.open == &M::lash_open);
+      if (&k == &c || at_once) continue;
+      for (int i = 1; i <= 10; ++i)
+        slides.insert((w.s->*k.thumbs)[i]);
+    }
+    EXPECT_EQ(moving(*w.s), slides);
     w.seconds(0.65);
     EXPECT_FALSE(w.events.has("dispatch on"));
     w.seconds(0.1);
