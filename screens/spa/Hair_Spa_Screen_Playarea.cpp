@@ -213,8 +213,9 @@ void Hair_Spa_Screen_Playarea::build_steps() {
                       .emitter = park_at(414.95f, -2000),
                       .check = {Condition{foam, Property::Scale, 0}},
                       .sound = "cool.mp3"}},
-      // 4. The towel's own box dries the drops. Its loop sounds while it is held: its
-      //    pick-up re-arms the loop and its release stops it.
+      // 4. The towel's own box dries the drops. Its rubbing loop sounds while it is held,
+      //    as the shower's does: its pick-up re-arms the loop and its release stops it (a
+      //    release that left it on would rub on with nothing in hand).
       Step{.tool = "towel",
            .icon = towel_icon,
            .arms_loop = true,
@@ -232,8 +233,10 @@ void Hair_Spa_Screen_Playarea::build_steps() {
                        .in_hand = park_at(414.95f, -2000),
                        .check = {Condition{drops, Property::Scale, 0}},
                        .sound = "cool.mp3"}},
-      // 5. The dryer: six seconds from its first move (tool_7_complitions). Its release
-      //    keeps it in hand.
+      // 5. The dryer: six seconds from its first move (tool_7_complitions). Its hum joins
+      //    whatever else plays and sounds while it moves: its pick-up arms it, its release
+      //    stops it and arms it again for the next drag, as the release keeps the dryer in
+      //    hand.
       Step{.tool = "hair dryer",
            .icon = dryer_icon,
            .arms_loop = true,
@@ -253,7 +256,8 @@ void Hair_Spa_Screen_Playarea::build_steps() {
            .release = {.icon_back = Spot{{1920, 230.50f}},
                        .in_hand = park_at(190.95f, -2000),
                        .emitter = park_at(170.95f, -2000),
-                       .keeps_tool = true}},
+                       .keeps_tool = true,
+                       .rearms_loop = true}},
   };
 }
 

@@ -294,8 +294,9 @@ void Nail_Spa_Playarea::build_steps() {
                        .emitter = park_at(2000, -2000),
                        .check = {Condition{foam, Property::Scale, 0}},
                        .sound = "cool.mp3"}},
-      // 4. The towel's own box dries the drops. Its loop sounds while it is held: its
-      //    pick-up re-arms the loop and its release stops it.
+      // 4. The towel's own box dries the drops. Its rubbing loop sounds while it is held,
+      //    as the shower's does: its pick-up re-arms the loop and its release stops it (a
+      //    release that left it on would rub on with nothing in hand).
       Step{.tool = "towel",
            .icon = towel_icon,
            .arms_loop = true,

@@ -180,7 +180,8 @@ struct Release {
   Put in_hand{}, hit{}, emitter{};
   Goal check{};  // when it holds, `sound` plays
   const char* sound = nullptr;
-  bool keeps_tool = false;  // tool_using is not cleared: the next drag anywhere moves it
+  bool keeps_tool = false;   // tool_using is not cleared: the next drag anywhere moves it
+  bool rearms_loop = false;  // loop_sound_state = 1: a kept tool's next drag sounds again
 };
 
 template <class D>
@@ -367,6 +368,7 @@ class ToolStepScreen : public Screen<D> {
       place_tool_objects(*s, r.in_hand, r.hit, r.emitter);
       if (r.sound && holds(r.check)) play_sound(d, r.sound);
       if (!r.keeps_tool) tool_using = kNoTool;
+      if (r.rearms_loop) loop_sound_state = 1;
     }
     d.log().print("TOOL USING =%d", tool_using);
     d.log().print("tool_needto_use =%d", tool_needto_use);

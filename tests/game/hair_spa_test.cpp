@@ -106,6 +106,15 @@ struct HairWorld : GameWorld {
     finish_shower();
     finish_towel();
   }
+  // Plays every step before `step` to its end.
+  void reach(int step) {
+    if (step > 1) finish_shampoo();
+    if (step > 2) finish_scrub();
+    if (step > 3) finish_shower();
+    if (step > 4) finish_towel();
+  }
+  // Where a move of any tool meets nothing.
+  static constexpr Vec2 kIdle{384, 150};
   int all_at(const std::array<engine::Sprite*, 31>& arr, float scale) const {
     int n = 0;
     for (int i = 1; i <= 30; ++i)
@@ -337,6 +346,151 @@ TEST(HairSpa, TowelDriesTheDropsKeepsItsLoopToTheDragAndTurnsThePage) {
   EXPECT_EQ(w.s->tool_panel->position(), (Vec2{-1536, 10}));
 }
 
+// The steps whose goal a running action reaches: the step completes on the first move after
+// the last action ends (the frames of its duration after the last hit) and not on the one
+// before. The finger stays down throughout; the probing moves meet nothing.
+TEST(HairSpa, EachStepCompletesOnTheFirstMoveAfterItsGoalHoldsAndNotOneEarlier) {
+  struct Row {
+    const char* tool;
+    int step;
+    void (HairWorld::*last_hits)();
+    int frames;
+  };
+  const Row rows[] = {
+      {"scrub: every patch grows over 1 s", 2, &HairWorld::spread_foam, 60},
+      {"shower: every patch shrinks over 0.5 s", 3, &HairWorld::rinse_all, 30},
+      {"towel: every drop shrinks over 0.5 s", 4, &HairWorld::dry_all, 30},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.tool);
+    HairWorld w;
+    w.reach(row.step);
+    (w.*row.last_hits)();
+    for (int n = 1; n < row.frames; ++n) {
+      w.move(HairWorld::kIdle);
+      ASSERT_EQ(w.s->tool_needto_use, row.step) << "move " << n;
+    }
+    w.move(HairWorld::kIdle);
+    EXPECT_EQ(w.s->tool_needto_use, row.step + 1);
+    EXPECT_EQ(w.s->tool_using, 500);
+  }
+}
+
+// The release branch of each step, as the game's release rows give it: which effects stop,
+// where the icon and the tool's objects go, and whether the tool stays in hand.
+TEST(HairSpa, EachReleasePutsTheToolBackAndKeepsOrClearsItAsItsRowSays) {
+  struct Row {
+    int step;
+    engine::Sprite* Hair::*icon;
+    Vec2 icon_back;
+    engine::Sprite* Hair::*in_hand;
+    Vec2 in_hand_at;
+    engine::Sprite* Hair::*hit;  // null: no marker
+    Vec2 hit_at;
+    engine::ParticleSystem* Hair::*emitter;  // null: none
+    Vec2 emitter_at;
+    bool kept;
+  };
+  const Row rows[] = {
+      {1,
+       &Hair::shampoo_icon,
+       {158.38f, 230},
+       &Hair::shampoo_in_hand,
+       {154.38f, -2000},
+       &Hair::shampoo_hit,
+       {254.38f, -1950},
+       nullptr,
+       {},
+       false},
+      {2,
+       &Hair::scrub_icon,
+       {550, 200},
+       &Hair::scrub_in_hand,
+       {154.38f, -2000},
+       &Hair::scrub_hit,
+       {154.38f, -2000},
+       nullptr,
+       {},
+       false},
+      {3,
+       &Hair::shower_icon,
+       {768 + 175, 230.50f},
+       &Hair::shower_in_hand,
+       {414.95f, -2000},
+       &Hair::shower_hit,
+       {414.95f, -2000},
+       &Hair::shower_fx,
+       {414.95f, -2000},
+       false},
+      {4,
+       &Hair::towel_icon,
+       {768 + 550.54f, 200},
+       &Hair::towel_in_hand,
+       {414.95f, -2000},
+       nullptr,
+       {},
+       nullptr,
+       {},
+       false},
+      {5,
+       &Hair::dryer_icon,
+       {1920, 230.50f},
+       &Hair::dryer_in_hand,
+       {190.95f, -2000},
+       nullptr,
+       {},
+       &Hair::dryer_fx,
+       {170.95f, -2000},
+       true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.step);
+    HairWorld w;
+    w.reach(row.step);
+    Hair& s = *w.s;
+    w.press(s.*row.icon);
+    w.move(HairWorld::kIdle);
+    w.events.clear();
+    w.release(HairWorld::kIdle);
+    // Every release stops the effects first (the towel's too: its loop ends with its drag).
+    ASSERT_FALSE(w.events.lines.empty());
+    EXPECT_EQ(w.events.lines.front(), "stop_effects");
+    EXPECT_EQ((s.*row.icon)->position(), row.icon_back);
+    EXPECT_EQ((s.*row.in_hand)->position(), row.in_hand_at);
+    if (row.hit) {
+      EXPECT_EQ((s.*row.hit)->position(), row.hit_at);
+    }
+    if (row.emitter) {
+      EXPECT_EQ((s.*row.emitter)->position(), row.emitter_at);
+    }
+    EXPECT_EQ(s.tool_using, row.kept ? row.step : 500);
+    EXPECT_EQ(s.tool_needto_use, row.step);
+    // A kept tool moves again with a drag that starts anywhere (off its icon); a cleared
+    // one does not.
+    w.down(700, 700);
+    w.frames(1);
+    w.move({710, 700});
+    EXPECT_EQ((s.*row.in_hand)->position() == Vec2(710, 700), row.kept);
+  }
+}
+
+TEST(HairSpa, AGoalReachedAfterTheLastMoveSoundsAtTheReleaseAndCompletesOnTheNextDrag) {
+  HairWorld w;
+  w.reach(2);
+  w.spread_foam();
+  w.seconds(1.1);
+  ASSERT_EQ(w.all_at(w.s->soap_mask, 1), 30);
+  w.events.clear();
+  w.release(HairWorld::kIdle);
+  EXPECT_EQ(w.events.only({"effect", "stop_effects"}),
+            (std::vector<std::string>{"stop_effects", "effect ohwow.mp3"}));
+  EXPECT_EQ(w.s->tool_needto_use, 2);
+  w.press(w.s->scrub_icon);
+  EXPECT_EQ(w.s->tool_needto_use, 2) << "picking up is not a move";
+  w.move(HairWorld::kIdle);
+  EXPECT_EQ(w.s->tool_needto_use, 3);
+}
+
 TEST(HairSpa, DryerEndsSixSecondsAfterItsFirstMoveAndOpensTheOverlay) {
   HairWorld w;
   w.reach_dryer();
@@ -351,8 +505,11 @@ TEST(HairSpa, DryerEndsSixSecondsAfterItsFirstMoveAndOpensTheOverlay) {
   // Its loop comes without stopping other effects.
   EXPECT_EQ(w.events.only({"effect", "stop_effects"}),
             (std::vector<std::string>{"effect click.mp3", "effect steam_playing.mp3 loop"}));
-  // A release keeps it in hand; a drag starting anywhere moves it again.
+  // A release keeps it in hand and stops its hum; a drag starting anywhere moves it again,
+  // humming from its first move.
+  w.events.clear();
   w.release({384, 700});
+  EXPECT_EQ(w.events.only({"effect", "stop_effects"}), (std::vector<std::string>{"stop_effects"}));
   EXPECT_EQ(w.s->tool_using, 5);
   EXPECT_EQ(w.s->dryer_in_hand->position(), (Vec2{190.95f, -2000}));
   EXPECT_EQ(w.s->dryer_fx->position(), (Vec2{170.95f, -2000}));
@@ -363,6 +520,8 @@ TEST(HairSpa, DryerEndsSixSecondsAfterItsFirstMoveAndOpensTheOverlay) {
     w.move({500, 600});
     EXPECT_EQ(w.s->tool_needto_use, 5);
   }
+  EXPECT_EQ(w.s->dryer_in_hand->position(), (Vec2{500, 600}));
+  EXPECT_EQ(w.events.count("effect steam_playing.mp3 loop"), 1);
   w.seconds(0.2);
   EXPECT_EQ(w.s->tool_needto_use, 6);
   EXPECT_EQ(w.s->tool_using, 500);

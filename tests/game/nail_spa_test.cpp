@@ -75,9 +75,7 @@ struct NailWorld : GameWorld {
     settle();
   }
   void finish_scrub() {
-    press(s->scrub_icon);
-    for (int i = 1; i <= 40; ++i)
-      move(s->soap_mask[i]->position());
+    spread_foam();
     seconds(1.1);
     move({384, 600});
     release({384, 600});
@@ -96,9 +94,7 @@ struct NailWorld : GameWorld {
     settle();
   }
   void finish_towel() {
-    press(s->towel_icon);
-    for (int i = 1; i <= 25; ++i)
-      move(s->water_drops[i]->position());
+    dry_all();
     seconds(0.6);
     move({384, 950});
     release({384, 950});
@@ -110,6 +106,33 @@ struct NailWorld : GameWorld {
     finish_shower();
     finish_towel();
   }
+  // Plays every step before `step` to its end.
+  void reach(int step) {
+    if (step > 1) finish_shampoo();
+    if (step > 2) finish_scrub();
+    if (step > 3) finish_shower();
+    if (step > 4) finish_towel();
+    if (step > 5) finish_buffer();
+  }
+  void spread_foam() {
+    press(s->scrub_icon);
+    for (int i = 1; i <= 40; ++i)
+      move(s->soap_mask[i]->position());
+  }
+  void dry_all() {
+    press(s->towel_icon);
+    for (int i = 1; i <= 25; ++i)
+      move(s->water_drops[i]->position());
+  }
+  // Every dust but the last buffed and its second waited out, then the last one hit.
+  void buff_all() {
+    press(s->buffer_icon);
+    for (int i = 1; i <= 9; ++i)
+      buff(i);
+    move(buff_spot_for(10));
+  }
+  // Where a move of any tool meets nothing.
+  static constexpr Vec2 kIdle{384, 150};
   void finish_buffer() {
     press(s->buffer_icon);
     for (int i = 1; i <= 10; ++i)
@@ -156,6 +179,144 @@ TEST(NailSpa, StartsAtStepOneWithItsHandsNailsAndPanelAboveThem) {
   EXPECT_EQ(w.s->soap_mask[40]->position(), (Vec2{545.73f, 759.59f}));
   EXPECT_EQ(w.s->towel_in_hand->z_order(), 501);
   EXPECT_EQ(w.s->cutter_icon->position(), (Vec2{2086, 200.50f}));
+}
+
+// The steps whose goal a running action reaches: the step completes on the first move after
+// the last action ends (the frames of its duration after the last hit) and not on the one
+// before. The dust remover's last hit brings its sparkle 0.1 s later and a second without
+// input: the dust is gone during it and the first move after it completes.
+TEST(NailSpa, EachStepCompletesOnTheFirstMoveAfterItsGoalHoldsAndNotOneEarlier) {
+  struct Row {
+    const char* tool;
+    int step;
+    void (NailWorld::*last_hits)();
+    int frames;
+  };
+  const Row rows[] = {
+      {"scrub: every patch grows over 1 s", 2, &NailWorld::spread_foam, 60},
+      {"shower: every drop grows over 0.5 s", 3, &NailWorld::rinse_first_25, 30},
+      {"towel: every drop shrinks over 0.5 s", 4, &NailWorld::dry_all, 30},
+      {"dust remover: the lock ends 1.1 s after the last hit", 5, &NailWorld::buff_all, 66},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.tool);
+    NailWorld w;
+    w.reach(row.step);
+    (w.*row.last_hits)();
+    for (int n = 1; n < row.frames; ++n) {
+      w.move(NailWorld::kIdle);
+      ASSERT_EQ(w.s->tool_needto_use, row.step) << "move " << n;
+    }
+    w.move(NailWorld::kIdle);
+    EXPECT_EQ(w.s->tool_needto_use, row.step + 1);
+    EXPECT_EQ(w.s->tool_using, 500);
+  }
+}
+
+// The release branch of each step, as the game's release rows give it: where the icon and
+// the tool's objects go, and whether the tool stays in hand.
+TEST(NailSpa, EachReleasePutsTheToolBackAndKeepsOrClearsItAsItsRowSays) {
+  struct Row {
+    int step;
+    engine::Sprite* Nail::*icon;
+    Vec2 icon_back;
+    engine::Sprite* Nail::*in_hand;
+    Vec2 in_hand_at;
+    engine::Sprite* Nail::*hit;
+    Vec2 hit_at;
+    bool kept;
+  };
+  const Row rows[] = {
+      {1,
+       &Nail::shampoo_icon,
+       {158.38f, 230},
+       &Nail::shampoo_in_hand,
+       {154.38f, -2000},
+       &Nail::shampoo_hit,
+       {254.38f, -1950},
+       false},
+      {2,
+       &Nail::scrub_icon,
+       {550, 200},
+       &Nail::scrub_in_hand,
+       {154.38f, -2000},
+       &Nail::scrub_hit,
+       {154.38f, -2000},
+       false},
+      {3,
+       &Nail::shower_icon,
+       {768 + 175, 230.50f},
+       &Nail::shower_in_hand,
+       {414.95f, -2000},
+       &Nail::shower_hit,
+       {414.95f, -2000},
+       false},
+      {4,
+       &Nail::towel_icon,
+       {768 + 550.54f, 200},
+       &Nail::towel_in_hand,
+       {414.95f, -2000},
+       nullptr,
+       {},
+       false},
+      {5,
+       &Nail::buffer_icon,
+       {1786, 200.50f},
+       &Nail::buffer_in_hand,
+       {190.95f, -2000},
+       &Nail::buffer_hit,
+       {190.95f, -2000},
+       true},
+      {6,
+       &Nail::cutter_icon,
+       {2086, 200.50f},
+       &Nail::cutter_in_hand,
+       {190.95f, -2000},
+       &Nail::cutter_hit,
+       {190.95f, -2000},
+       true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.step);
+    NailWorld w;
+    w.reach(row.step);
+    Nail& s = *w.s;
+    w.press(s.*row.icon);
+    w.move(NailWorld::kIdle);
+    w.events.clear();
+    w.release(NailWorld::kIdle);
+    // Every release stops the effects first (the towel's too: its loop ends with its drag).
+    ASSERT_FALSE(w.events.lines.empty());
+    EXPECT_EQ(w.events.lines.front(), "stop_effects");
+    EXPECT_EQ((s.*row.icon)->position(), row.icon_back);
+    EXPECT_EQ((s.*row.in_hand)->position(), row.in_hand_at);
+    if (row.hit) {
+      EXPECT_EQ((s.*row.hit)->position(), row.hit_at);
+    }
+    EXPECT_EQ(s.tool_using, row.kept ? row.step : 500);
+    EXPECT_EQ(s.tool_needto_use, row.step);
+    // A kept tool moves again with a drag that starts anywhere (off its icon); a cleared
+    // one does not.
+    w.down(700, 700);
+    w.frames(1);
+    w.move({710, 700});
+    EXPECT_EQ((s.*row.in_hand)->position() == Vec2(710, 700), row.kept);
+  }
+}
+
+TEST(NailSpa, AGoalReachedAfterTheLastMoveSoundsAtTheReleaseAndCompletesOnTheNextDrag) {
+  NailWorld w;
+  w.reach(4);
+  w.dry_all();
+  w.seconds(0.6);
+  w.events.clear();
+  w.release(NailWorld::kIdle);
+  EXPECT_EQ(w.events.only({"effect", "stop_effects"}),
+            (std::vector<std::string>{"stop_effects", "effect cool.mp3"}));
+  EXPECT_EQ(w.s->tool_needto_use, 4);
+  w.press(w.s->towel_icon);
+  w.move(NailWorld::kIdle);
+  EXPECT_EQ(w.s->tool_needto_use, 5);
 }
 
 TEST(NailSpa, PouringOnlyOnTheLeftNeverCompletes) {
