@@ -17,7 +17,8 @@ namespace {
 const fs::path kSource = fs::path(E2E_SCRIPTS_DIR) / ".." / ".." / "..";
 
 // Each shot of the tour: the screen it shows and, where the picture is the outcome of the
-// touches before it, a record that shows they did their work (empty: none needed).
+// touches before it, a record that shows they did their work (empty: none needed). The hair
+// and nail spas open their overlay (its tap sound) only once their last step is done.
 struct Stop {
   std::string screen;
   std::string since_last_shot;
@@ -30,6 +31,11 @@ const std::map<std::string, Stop> kStops = {
     {"hub.png", {"level_screen", ""}},
     {"face-spa-start.png", {"spa_screen_playarea", ""}},
     {"face-spa-end.png", {"spa_screen_playarea", R"({"kind":"log","text":"tool_needto_use =12"})"}},
+    {"hair-spa-start.png", {"Hair_Spa_Screen_Playarea", ""}},
+    {"hair-spa-end.png",
+     {"Hair_Spa_Screen_Playarea", R"({"kind":"effect","file":"tap_sound.mp3"})"}},
+    {"nail-spa-start.png", {"Nail_Spa_Playarea", ""}},
+    {"nail-spa-end.png", {"Nail_Spa_Playarea", R"({"kind":"effect","file":"tap_sound.mp3"})"}},
     {"makeup.png", {"Makeup_screen_playarea", ""}},
     {"makeup-lens-open.png",
      {"Makeup_screen_playarea", R"({"kind":"effect","file":"tap_sound.mp3"})"}},
