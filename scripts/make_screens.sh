@@ -12,17 +12,20 @@ if [ ! -x "${program}" ]; then
   exit 1
 fi
 
-# The tour's store and saved picture go to a scratch folder, never the player's.
-data="$(mktemp -d)"
-trap 'rm -rf "${data}"' EXIT
+# The tour's store, saved picture and fresh shots go to a scratch folder, never the player's;
+# the pictures in docs/screens/ are replaced only once the whole tour has played.
+scratch="$(mktemp -d)"
+trap 'rm -rf "${scratch}"' EXIT
 
-# Shots left from an older tour would linger in the page's folder.
-mkdir -p docs/screens
-rm -f docs/screens/*.png
 # A fixed seed: the reward effects and particles come out the same, so an unchanged screen
 # keeps an unchanged picture.
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "${program}" --headless --quiet --seed 1 \
-  --script docs/tour.script --shots docs/screens --data-dir "${data}"
+  --script docs/tour.script --shots "${scratch}/shots" --data-dir "${scratch}/data"
+
+# Shots of an older tour would linger in the page's folder.
+mkdir -p docs/screens
+rm -f docs/screens/*.png
+mv "${scratch}"/shots/*.png docs/screens/
 
 {
   echo "# The screens"
