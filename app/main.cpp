@@ -41,6 +41,9 @@ int main(int argc, char** argv) {
   }
   engine::StartHook hook = options.demo ? &engine::demo_main : &pearlbox_main;
   if (options.headless) return engine::run_headless(options, hook, &shared_state_json);
+#ifdef __EMSCRIPTEN__
+  return engine::run_web(options, hook, &register_desktop_host);
+#endif
 
   if (!has_display()) {
     // The tour keeps its own writable directory and shots beside the program, so it never

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and tests everything, as CI does: installs what is missing (setup.sh), then
-# configures, builds and tests the release preset, then the AddressSanitizer +
-# UndefinedBehaviorSanitizer preset with every sanitizer error fatal. Exits non-zero on the
-# first failure. SALON_JOBS sets the build parallelism (default: every core).
+# configures, builds and tests the release preset, then the web page (its wasm libraries are
+# built once and cached outside the checkout; the browser test plays it in headless Chromium),
+# then the AddressSanitizer + UndefinedBehaviorSanitizer preset with every sanitizer error
+# fatal. Exits non-zero on the first failure. SALON_JOBS sets the build parallelism (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,9 +22,15 @@ run_ctest() {
   fi
 }
 
-for preset in release asan; do
+for preset in release web asan; do
+  if [ "${preset}" = web ]; then
+    echo "== web: wasm libraries"
+    bash scripts/build_web_deps.sh
+  fi
   echo "== ${preset}: configure"
-  if [ "${preset}" = asan ]; then
+  if [ "${preset}" = web ]; then
+    cmake --preset web -DSALON_WEB_PREFIX="${SALON_WEB_CACHE:-/var/cache/pearlbox-salon-web}/prefix"
+  elif [ "${preset}" = asan ]; then
     # Benchmarks mean nothing under the sanitizers: skip building them there. The art is
     # the release build's (the generator and its tests already ran there).
     cmake --preset "${preset}" -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \

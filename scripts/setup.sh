@@ -9,6 +9,7 @@ packages=(
   libpng-dev libfreetype-dev fonts-dejavu-core
   libtinyxml2-dev nlohmann-json3-dev
   xvfb xauth xdotool clang-format
+  emscripten chromium chromium-driver python3-selenium
 )
 missing=()
 for p in "${packages[@]}"; do

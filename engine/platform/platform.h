@@ -39,6 +39,11 @@ using AskYesNo = bool (*)(const std::string& question);
 using DesktopHostSetup = void (*)(Director& director, AskYesNo ask);
 
 int run_desktop(const LaunchOptions& options, StartHook hook, DesktopHostSetup host_setup);
+#ifdef __EMSCRIPTEN__
+// The web page (Emscripten): starts the game and hands the frames to the browser; returns
+// only when the game cannot start.
+int run_web(const LaunchOptions& options, StartHook hook, DesktopHostSetup host_setup);
+#endif
 // The game's shared globals as a JSON object's text (the headless `state` command).
 using StateDump = std::string (*)();
 // Plays options.script; returns the exit code (0, 1 on a failure at run time, 2 for a

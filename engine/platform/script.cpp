@@ -6,6 +6,7 @@
 
 #include "engine/core/events.h"
 #include "engine/core/file_io.h"
+#include "engine/core/number_text.h"
 
 namespace engine {
 
@@ -28,8 +29,7 @@ std::vector<std::string> split_words(const std::string& line) {
 
 bool parse_number(const std::string& text, double* out) {
   double v = 0;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(v)) return false;
+  if (!parse_double(text, &v) || !std::isfinite(v)) return false;
   *out = v;
   return true;
 }

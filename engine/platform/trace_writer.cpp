@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/number_text.h"
+
 namespace engine {
 
 namespace {
@@ -112,10 +114,8 @@ std::string TraceWriter::format_seconds(double t) {
 
 std::string TraceWriter::format_float(float v) {
   if (!std::isfinite(v)) return "null";  // JSON has no NaN or infinity
-  char buf[32];
-  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  if (ec != std::errc()) return "null";
-  return std::string(buf, ptr);
+  std::string text = shortest_float(v);
+  return text.empty() ? "null" : text;
 }
 
 void TraceWriter::record(const char* kind, const std::string& fields) {
