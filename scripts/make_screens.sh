@@ -33,10 +33,26 @@ mv "${scratch}"/shots/*.png docs/screens/
   echo "Every screen and state worth seeing, shot by the headless tour \`docs/tour.script\`"
   echo "(the same tour \`salon\` plays when there is no display). Regenerate this page and its"
   echo "pictures with \`scripts/make_screens.sh\` after a release build."
-  echo
-  echo "| | | |"
-  echo "|---|---|---|"
+  # A heading for each `## ` line of the tour, then its shots three to a row, each captioned by
+  # the comment on its line.
   awk '
+    function flush(   i, j, row) {
+      if (n == 0) return
+      print ""
+      print "| | | |"
+      print "|---|---|---|"
+      for (i = 0; i < n; i += 3) {
+        row = "|"
+        for (j = i; j < i + 3; ++j) row = row " " (j < n ? cells[j] : "") " |"
+        print row
+      }
+      n = 0
+    }
+    /^## / {
+      flush()
+      print ""
+      print $0
+    }
     $1 == "shot" {
       caption = ""
       hash = index($0, "#")
@@ -48,13 +64,7 @@ mv "${scratch}"/shots/*.png docs/screens/
       if (caption == "") caption = $2
       cells[n++] = "<img src=\"screens/" $2 "\" width=\"240\" alt=\"" caption "\"><br>" caption
     }
-    END {
-      for (i = 0; i < n; i += 3) {
-        row = "|"
-        for (j = i; j < i + 3; ++j) row = row " " (j < n ? cells[j] : "") " |"
-        print row
-      }
-    }
+    END { flush() }
   ' docs/tour.script
 } >docs/screens.md
 
