@@ -507,17 +507,12 @@ void spa_screen_playarea::second_wash() {
     if (!salon::meets(rinse_hit, cream_mask)) continue;
     d.log().print("water... drop....");
     water_drops[i]->set_scale(1);
-    if (cream_mask->opacity() == 0) continue;
-    d.log().print("intersects....");
-    int o = cream_mask->opacity() - 2;
-    if (o < 21) {
-      d.log().print("opacity decres....");
-      cream_mask->set_opacity(0);
+    // The same fade as every other step's: -2 a pass, below 21 straight to 0.
+    if (salon::spa::fade_out(d, cream_mask, 2, 21, "intersects....")) {
       water_drops[i]->set_scale(1);
       complete_step();
       return;  // the marker is parked: the passes left would meet nothing
     }
-    cream_mask->set_opacity(static_cast<uint8_t>(o));
   }
 }
 

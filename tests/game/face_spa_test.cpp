@@ -446,6 +446,7 @@ TEST(FaceSpa, CucumberSlicesMoveOnThroughTheirTimersOnly) {
   w.work(s.left_slice_on_eye, {}, 1);
   EXPECT_TRUE(s.left_slice_on_eye->is_visible());
   EXPECT_EQ(s.left_slice_in_hand->position(), (V{2000, 2000}));
+  EXPECT_EQ(s.left_slice_icon->position(), (V{2000, 2000})) << "a placed slice leaves the plate";
   EXPECT_EQ(s.tool_using, 500);
   EXPECT_EQ(s.tool_needto_use, 9) << "until cucumber_method";
   EXPECT_EQ(w.events.lines, (std::vector<std::string>{"dispatch off"}));
@@ -533,6 +534,13 @@ TEST(FaceSpa, SteamerReleaseKeepsItButStopsItsSound) {
   EXPECT_EQ(w.events.only({"stop"}), (std::vector<std::string>{"stop_effects"}));
   EXPECT_EQ(s.tool_using, 11);
   EXPECT_EQ(s.steamer_in_hand->position(), (V{190.95f, -2000}));
+  // A drag from anywhere moves the kept steamer, but only a pick-up re-arms its loop.
+  w.down(700, 900);
+  w.frames(1);
+  w.work(s.face_mask, {}, 2);
+  EXPECT_EQ(s.steam_fx->position(), s.steamer_in_hand->position() + V(0, 30));
+  EXPECT_FALSE(w.events.has("effect steam_playing.mp3 loop"));
+  w.release();
   // A drag from the icon re-arms the loop; the timer still runs from the first move.
   w.seconds(2);
   w.pick();
