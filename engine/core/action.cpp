@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/director.h"
 #include "engine/core/node.h"
 #include "engine/core/sprite.h"
 
@@ -322,8 +323,15 @@ class Animate : public IntervalAction {
  private:
   void show_frame(int i) {
     if (i == shown_ || frames_.empty()) return;
+    auto* s = dynamic_cast<Sprite*>(target_);
+    if (!s) return;
+    // The frame shown until now is let go of (unless something else shows it): a long
+    // animation holds one decoded frame, not all of them.
+    const int behind = shown_;
     shown_ = i;
-    if (auto* s = dynamic_cast<Sprite*>(target_)) s->set_texture(frames_[static_cast<size_t>(i)]);
+    s->set_texture(frames_[static_cast<size_t>(i)]);
+    if (behind >= 0 && frames_[static_cast<size_t>(behind)] != s->file())
+      s->director().textures().release_if_unused(frames_[static_cast<size_t>(behind)]);
   }
   std::vector<std::string> frames_;
   double delay_;

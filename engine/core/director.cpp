@@ -57,6 +57,8 @@ void Director::run_with_scene(std::unique_ptr<Scene> scene) {
     return;
   }
   running_ = std::move(scene);
+  running_->set_running_tree(true);
+  tree_changed();
   if (services_.recorder) services_.recorder->scene(running_->name());
 }
 
@@ -64,7 +66,10 @@ void Director::replace_scene(std::unique_ptr<Scene> scene) {
   if (!scene) return;
   if (next_) retire(std::move(next_));
   next_ = std::move(scene);
+  // The running scene stops at once: no more events, timers or actions.
+  if (running_ && !replacing_) running_->set_running_tree(false);
   replacing_ = true;
+  tree_changed();
 }
 
 bool Director::is_live_scene(const Scene* scene) const {
@@ -81,10 +86,13 @@ void Director::step(double dt) {
   time_ += dt;
   actions_.update(dt);
   scheduler_.update(time_, static_cast<float>(dt));
+  const bool scene_changes = next_ != nullptr;
   if (next_) {
     if (running_) retire(std::move(running_));
     running_ = std::move(next_);
     replacing_ = false;
+    running_->set_running_tree(true);
+    tree_changed();
     if (services_.recorder) services_.recorder->scene(running_->name());
   }
   // Destroying a node may retire more (its children are owned, not retired), so swap first.
@@ -93,6 +101,8 @@ void Director::step(double dt) {
     graveyard_.clear();
     gone.clear();
   }
+  // The old scene is gone now, and with it its hold on its pictures.
+  if (scene_changes) textures_.scene_changed();
 }
 
 void Director::draw() {

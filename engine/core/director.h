@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,11 @@ class Director {
   Random& random() { return *services_.random; }
   Recorder* recorder() { return services_.recorder; }
   TextureCache& textures() { return textures_; }
+  // Asset files other parts of the engine parse (particle definitions), kept by file name for
+  // the whole run, each under its reader's own type: the director only holds them.
+  std::map<std::string, std::shared_ptr<const void>, std::less<>>& parsed_assets() {
+    return parsed_assets_;
+  }
   ActionManager& actions() { return actions_; }
   Scheduler& scheduler() { return scheduler_; }
   EventDispatcher& events() { return events_; }
@@ -145,6 +151,10 @@ class Director {
 
   // Keeps a removed node alive until the end of the frame.
   void retire(std::unique_ptr<Node> node);
+  // Nodes report every change of the tree's shape or order (adding, removing, z order,
+  // listeners, scene changes): what was worked out from the tree is known to be stale.
+  void tree_changed() { ++tree_version_; }
+  uint64_t tree_version() const { return tree_version_; }
 
   // --- application --------------------------------------------------------------------
   void set_application(std::unique_ptr<Application> app);
@@ -153,6 +163,7 @@ class Director {
  private:
   Services services_;
   TextureCache textures_;
+  std::map<std::string, std::shared_ptr<const void>, std::less<>> parsed_assets_;
   ActionManager actions_;
   Scheduler scheduler_;
   EventDispatcher events_;
@@ -166,6 +177,7 @@ class Director {
   std::unique_ptr<Scene> next_;
   bool replacing_ = false;
   std::vector<std::unique_ptr<Node>> graveyard_;
+  uint64_t tree_version_ = 0;
   double time_ = 0;
   uint64_t frame_ = 0;
   std::unique_ptr<Application> app_;

@@ -1,5 +1,6 @@
 #include "engine/core/events.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/director.h"
@@ -23,36 +24,63 @@ Touch EventDispatcher::make_touch(Vec2 view, bool begin) {
   return t;
 }
 
-namespace {
-// Nodes with a touch listener (or key handling) in the running scene, topmost first.
-std::vector<NodeHandle> topmost_first(Director& director, bool keys) {
-  std::vector<NodeHandle> found;
-  Scene* scene = director.running_scene();
-  if (!scene || !director.is_live_scene(scene)) return found;
-  scene->walk_in_draw_order([&](Node& n) {
-    if (keys ? n.keyboard_enabled() : n.touch_listener() != nullptr) found.push_back(n.handle());
-  });
-  return {found.rbegin(), found.rend()};
+void EventDispatcher::watch(Node& node) {
+  if (!node.in_dispatch_list_) {
+    node.in_dispatch_list_ = true;
+    watched_.push_back(node.handle());
+  }
+  director_.tree_changed();
 }
-}  // namespace
+
+void EventDispatcher::build_order(bool keys, std::vector<NodeHandle>& out) {
+  out.clear();
+  std::erase_if(watched_, [](const NodeHandle& h) { return !h; });
+  for (const NodeHandle& h : watched_) {
+    Node* n = h.get();
+    if (n->is_running() && (keys ? n->keyboard_enabled() : n->touch_listener() != nullptr))
+      out.push_back(h);
+  }
+  std::sort(out.begin(), out.end(), [](const NodeHandle& a, const NodeHandle& b) {
+    return Node::draws_before(*b.get(), *a.get());
+  });
+}
+
+const std::vector<NodeHandle>& EventDispatcher::topmost_first(bool keys,
+                                                              std::vector<NodeHandle>& nested) {
+  if (depth_ > 0) {
+    // The outer dispatch is walking the kept list: leave it as it is.
+    build_order(keys, nested);
+    return nested;
+  }
+  Order& order = keys ? key_order_ : touch_order_;
+  if (order.version != director_.tree_version()) {
+    build_order(keys, order.nodes);
+    order.version = director_.tree_version();
+  }
+  return order.nodes;
+}
 
 void EventDispatcher::touch_down(Vec2 view) {
   if (!enabled_) return;
   // An earlier touch whose end never arrived ends here, without an end event.
   owner_ = NodeHandle();
   Touch touch = make_touch(view, true);
-  for (const NodeHandle& h : topmost_first(director_, false)) {
-    Node* n = h.get();
+  // The order as it stands now: listeners added by the handlers wait for the next touch.
+  std::vector<NodeHandle> nested;
+  const std::vector<NodeHandle>& order = topmost_first(false, nested);
+  ++depth_;
+  for (size_t i = 0, count = order.size(); i < count; ++i) {
+    Node* n = order[i].get();
     if (!n || !n->is_running()) continue;
-    const TouchListener* l = n->touch_listener();
+    // Held: the handler may replace the node's own listener.
+    std::shared_ptr<const TouchListener> l = n->shared_touch_listener();
     if (!l || !l->began) continue;
-    // Copy: the handler may replace the node's own listener.
-    auto began = l->began;
-    if (began(touch)) {
-      owner_ = h;
-      return;
+    if (l->began(touch)) {
+      owner_ = n->handle();
+      break;
     }
   }
+  --depth_;
 }
 
 void EventDispatcher::touch_move(Vec2 view) {
@@ -60,9 +88,8 @@ void EventDispatcher::touch_move(Vec2 view) {
   Node* n = owner_.get();
   if (!n || !n->is_running()) return;
   Touch touch = make_touch(view, false);
-  if (const TouchListener* l = n->touch_listener(); l && l->moved) {
-    auto moved = l->moved;
-    moved(touch);
+  if (std::shared_ptr<const TouchListener> l = n->shared_touch_listener(); l && l->moved) {
+    l->moved(touch);
   }
 }
 
@@ -72,9 +99,8 @@ void EventDispatcher::touch_up(Vec2 view) {
   owner_ = NodeHandle();
   if (!n || !n->is_running()) return;
   Touch touch = make_touch(view, false);
-  if (const TouchListener* l = n->touch_listener(); l && l->ended) {
-    auto ended = l->ended;
-    ended(touch);
+  if (std::shared_ptr<const TouchListener> l = n->shared_touch_listener(); l && l->ended) {
+    l->ended(touch);
   }
 }
 
@@ -83,26 +109,33 @@ void EventDispatcher::touch_cancel() {
   Node* n = owner_.get();
   owner_ = NodeHandle();
   if (!n || !n->is_running()) return;
-  if (const TouchListener* l = n->touch_listener(); l && l->cancelled) {
-    auto cancelled = l->cancelled;
-    cancelled(current_);
+  if (std::shared_ptr<const TouchListener> l = n->shared_touch_listener(); l && l->cancelled) {
+    l->cancelled(current_);
   }
 }
 
 void EventDispatcher::key_pressed(int key_code) {
   if (!enabled_) return;
-  for (const NodeHandle& h : topmost_first(director_, true)) {
-    Node* n = h.get();
+  std::vector<NodeHandle> nested;
+  const std::vector<NodeHandle>& order = topmost_first(true, nested);
+  ++depth_;
+  for (size_t i = 0, count = order.size(); i < count; ++i) {
+    Node* n = order[i].get();
     if (n && n->is_running() && n->keyboard_enabled()) n->on_key_pressed(key_code);
   }
+  --depth_;
 }
 
 void EventDispatcher::key_released(int key_code) {
   if (!enabled_) return;
-  for (const NodeHandle& h : topmost_first(director_, true)) {
-    Node* n = h.get();
+  std::vector<NodeHandle> nested;
+  const std::vector<NodeHandle>& order = topmost_first(true, nested);
+  ++depth_;
+  for (size_t i = 0, count = order.size(); i < count; ++i) {
+    Node* n = order[i].get();
     if (n && n->is_running() && n->keyboard_enabled()) n->on_key_released(key_code);
   }
+  --depth_;
 }
 
 }  // namespace engine

@@ -8,6 +8,9 @@
 // A touch-down while an earlier touch is still owned ends the earlier one without an end.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/geometry.h"
 #include "engine/core/node.h"
 
@@ -46,13 +49,31 @@ class EventDispatcher {
 
   Node* touch_owner() const { return owner_.get(); }
 
+  // Nodes tell the dispatcher when they get a touch listener or key handling, so that
+  // finding who hears an event never walks the tree.
+  void watch(Node& node);
+
  private:
+  // The running nodes that hear touches (or keys), topmost first. Kept until the tree
+  // changes; an ordered list is rebuilt from the watched nodes alone.
+  struct Order {
+    std::vector<NodeHandle> nodes;
+    uint64_t version = ~uint64_t{0};
+  };
+  void build_order(bool keys, std::vector<NodeHandle>& out);
+  const std::vector<NodeHandle>& topmost_first(bool keys, std::vector<NodeHandle>& nested);
   Touch make_touch(Vec2 view, bool begin);
 
   Director& director_;
   bool enabled_ = true;
   NodeHandle owner_;
   Touch current_;
+  std::vector<NodeHandle> watched_;
+  Order touch_order_;
+  Order key_order_;
+  // Handlers may start a nested dispatch (a key handler that sends a key): the inner one
+  // orders into its own list instead of the one being walked.
+  int depth_ = 0;
 };
 
 }  // namespace engine

@@ -23,6 +23,8 @@ Node* Node::add_child(std::unique_ptr<Node> child, int z_order) {
   raw->arrival_ = next_arrival_++;
   children_.push_back(std::move(child));
   children_dirty_ = true;
+  if (running_) raw->set_running_tree(true);
+  director_->tree_changed();
   return raw;
 }
 
@@ -37,6 +39,8 @@ void Node::remove_child(Node* child) {
   std::unique_ptr<Node> owned = std::move(*it);
   children_.erase(it);
   owned->parent_ = nullptr;
+  owned->set_running_tree(false);
+  director_->tree_changed();
   director_->retire(std::move(owned));
 }
 
@@ -45,8 +49,16 @@ void Node::remove_all_children() {
   children_.clear();
   for (auto& c : gone) {
     c->parent_ = nullptr;
+    c->set_running_tree(false);
     director_->retire(std::move(c));
   }
+  director_->tree_changed();
+}
+
+void Node::set_running_tree(bool on) {
+  running_ = on;
+  for (auto& c : children_)
+    c->set_running_tree(on);
 }
 
 void Node::sort_children() const {
@@ -73,7 +85,10 @@ Node* Node::child_by_tag(int tag) const {
 void Node::set_z_order(int z) {
   if (z == z_order_) return;
   z_order_ = z;
-  if (parent_) parent_->children_dirty_ = true;
+  if (parent_) {
+    parent_->children_dirty_ = true;
+    director_->tree_changed();
+  }
 }
 
 Scene* Node::scene() const {
@@ -83,12 +98,34 @@ Scene* Node::scene() const {
   return dynamic_cast<Scene*>(const_cast<Node*>(n));
 }
 
-bool Node::is_running() const {
-  const Node* n = this;
-  while (n->parent_)
-    n = n->parent_;
-  const Scene* running = director_->running_scene();
-  return running && n == running && director_->is_live_scene(running);
+bool Node::draws_before(const Node& a, const Node& b) {
+  if (&a == &b) return false;
+  auto depth = [](const Node* n) {
+    int d = 0;
+    for (; n->parent_; n = n->parent_)
+      ++d;
+    return d;
+  };
+  int da = depth(&a), db = depth(&b);
+  const Node* x = &a;
+  const Node* y = &b;
+  const Node* below_x = nullptr;  // the child of x on the way to a
+  const Node* below_y = nullptr;
+  for (; da > db; --da)
+    below_x = x, x = x->parent_;
+  for (; db > da; --db)
+    below_y = y, y = y->parent_;
+  if (x == y) {
+    // One is an ancestor of the other: a parent draws after its children of negative z and
+    // before the others.
+    if (below_y) return below_y->z_order_ >= 0;  // a is b's ancestor
+    return below_x->z_order_ < 0;                // b is a's ancestor
+  }
+  while (x->parent_ != y->parent_)
+    x = x->parent_, y = y->parent_;
+  if (!x->parent_) return x < y;  // two trees: any fixed order
+  if (x->z_order_ != y->z_order_) return x->z_order_ < y->z_order_;
+  return x->arrival_ < y->arrival_;
 }
 
 Affine Node::node_to_parent_transform() const {
@@ -174,11 +211,22 @@ void Node::unschedule_update() {
 }
 
 void Node::set_touch_listener(TouchListener listener) {
-  touch_listener_ = std::make_unique<TouchListener>(std::move(listener));
+  touch_listener_ = std::make_shared<const TouchListener>(std::move(listener));
+  director_->events().watch(*this);
 }
 
 void Node::clear_touch_listener() {
   touch_listener_.reset();
+  director_->tree_changed();
+}
+
+void Node::set_keyboard_enabled(bool on) {
+  if (on == keyboard_enabled_) return;
+  keyboard_enabled_ = on;
+  if (on)
+    director_->events().watch(*this);
+  else
+    director_->tree_changed();
 }
 
 void Node::visit(RenderDevice& device, const Affine& parent_world) {

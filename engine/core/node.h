@@ -84,8 +84,9 @@ class Node {
   // The scene at the root of this node's tree, or null.
   Scene* scene() const;
   // Whether the node is in the director's running scene (and that scene is not being
-  // replaced). Only running nodes get actions, timers, updates and events.
-  bool is_running() const;
+  // replaced). Only running nodes get actions, timers, updates and events. A flag kept on
+  // attach and detach and when scenes change, so asking costs nothing.
+  bool is_running() const { return running_; }
 
   // --- properties ---------------------------------------------------------------------
   Vec2 position() const { return position_; }
@@ -179,8 +180,12 @@ class Node {
   void set_touch_listener(TouchListener listener);
   void clear_touch_listener();
   const TouchListener* touch_listener() const { return touch_listener_.get(); }
+  // Shared, so that dispatch can hold on to it while a handler replaces it.
+  const std::shared_ptr<const TouchListener>& shared_touch_listener() const {
+    return touch_listener_;
+  }
   // Key handling: while on, key events reach on_key_released / on_key_pressed.
-  void set_keyboard_enabled(bool on) { keyboard_enabled_ = on; }
+  void set_keyboard_enabled(bool on);
   bool keyboard_enabled() const { return keyboard_enabled_; }
   virtual void on_key_pressed(int /*key_code*/) {}
   virtual void on_key_released(int /*key_code*/) {}
@@ -191,9 +196,17 @@ class Node {
 
   // Calls fn for this node and every descendant, in draw order.
   void walk_in_draw_order(const std::function<void(Node&)>& fn);
+  // Where the node comes in drawing order among the nodes of its tree: true when `a` is drawn
+  // before `b`. Walks up from both nodes only (nothing else of the tree).
+  static bool draws_before(const Node& a, const Node& b);
 
  private:
+  friend class Director;
+  friend class Scheduler;
+  friend class EventDispatcher;
   void sort_children() const;
+  // Marks the node and its subtree as running or not (attach, detach, scene changes).
+  void set_running_tree(bool on);
   // The bytes of a member-function pointer make a key no string key can collide with
   // (string keys are text; these start with a NUL).
   template <class M>
@@ -224,8 +237,11 @@ class Node {
   int tag_ = -1;
   std::string name_;
 
-  std::unique_ptr<TouchListener> touch_listener_;
+  std::shared_ptr<const TouchListener> touch_listener_;
   bool keyboard_enabled_ = false;
+  bool running_ = false;
+  bool update_scheduled_ = false;  // kept by the scheduler: its update list holds the node
+  bool in_dispatch_list_ = false;  // kept by the event dispatcher
 };
 
 }  // namespace engine

@@ -11,30 +11,27 @@ constexpr double kTimeEpsilon = 1e-6;
 Action* ActionManager::add(Node& node, std::unique_ptr<Action> action) {
   if (!action) return nullptr;
   Action* raw = action.get();
-  auto e = std::make_unique<Entry>();
-  e->node = node.handle();
-  e->action = std::move(action);
-  entries_.push_back(std::move(e));
+  entries_.push_back(Entry{node.handle(), std::move(action)});
   return raw;
 }
 
 void ActionManager::remove_all(const Node& node) {
   NodeHandle h = node.handle();
   for (auto& e : entries_)
-    if (e->node.same_as(h)) e->dead = true;
+    if (e.node.same_as(h)) e.dead = any_dead_ = true;
 }
 
 void ActionManager::remove(const Node& node, Action* action) {
   NodeHandle h = node.handle();
   for (auto& e : entries_)
-    if (e->node.same_as(h) && e->action.get() == action) e->dead = true;
+    if (e.node.same_as(h) && e.action.get() == action) e.dead = any_dead_ = true;
 }
 
 int ActionManager::count(const Node& node) const {
   NodeHandle h = node.handle();
   int n = 0;
   for (const auto& e : entries_)
-    if (!e->dead && e->node.same_as(h) && !e->action->is_done()) ++n;
+    if (!e.dead && e.node.same_as(h) && !e.action->is_done()) ++n;
   return n;
 }
 
@@ -42,22 +39,26 @@ void ActionManager::update(double dt) {
   // Only the entries that exist now; an action started during this update waits a frame.
   size_t count = entries_.size();
   for (size_t i = 0; i < count; ++i) {
-    Entry* e = entries_[i].get();
-    if (e->dead) continue;
-    Node* node = e->node.get();
+    if (entries_[i].dead) continue;
+    Node* node = entries_[i].node.get();
     if (!node) {
-      e->dead = true;
+      entries_[i].dead = any_dead_ = true;
       continue;
     }
     if (!node->is_running()) continue;
-    if (!e->started) {
-      e->started = true;
-      e->action->start(*node);
+    // The action itself stays put while the vector may grow under it.
+    Action* action = entries_[i].action.get();
+    if (!entries_[i].started) {
+      entries_[i].started = true;
+      action->start(*node);
     }
-    e->action->step(dt);
-    if (e->action->is_done()) e->dead = true;
+    action->step(dt);
+    if (action->is_done()) entries_[i].dead = any_dead_ = true;
   }
-  std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->dead; });
+  if (any_dead_) {
+    std::erase_if(entries_, [](const Entry& e) { return e.dead; });
+    any_dead_ = false;
+  }
 }
 
 void Scheduler::schedule_once(Node& node, const std::string& key, double delay,
@@ -78,15 +79,21 @@ bool Scheduler::is_scheduled(const Node& node, const std::string& key) const {
 }
 
 void Scheduler::schedule_update(Node& node) {
-  NodeHandle h = node.handle();
-  for (const auto& u : updates_)
-    if (u.same_as(h)) return;
-  updates_.push_back(h);
+  if (node.update_scheduled_) return;
+  node.update_scheduled_ = true;
+  updates_.push_back(node.handle());
 }
 
-void Scheduler::unschedule_update(const Node& node) {
+void Scheduler::unschedule_update(Node& node) {
+  if (!node.update_scheduled_) return;
+  node.update_scheduled_ = false;
   NodeHandle h = node.handle();
-  std::erase_if(updates_, [&](const NodeHandle& u) { return u.same_as(h); });
+  for (auto& u : updates_)
+    if (u.same_as(h)) {
+      u = NodeHandle();
+      updates_have_gaps_ = true;
+      break;
+    }
 }
 
 void Scheduler::update(double now, float dt) {
@@ -95,31 +102,38 @@ void Scheduler::update(double now, float dt) {
 
   // The timers due now, in due order, ties in arming order. Timers armed while these run
   // are due a frame later at the earliest.
-  std::vector<Timer> due;
+  due_.clear();
   for (const Timer& t : timers_) {
     Node* n = t.node.get();
-    if (n && n->is_running() && t.due <= now_ + kTimeEpsilon) due.push_back(t);
+    if (n && n->is_running() && t.due <= now_ + kTimeEpsilon) due_.push_back({t.due, t.seq});
   }
-  std::sort(due.begin(), due.end(), [](const Timer& a, const Timer& b) {
-    if (a.due != b.due) return a.due < b.due;
-    return a.seq < b.seq;
-  });
-  for (Timer& t : due) {
-    // Skip a timer that an earlier one in this batch cancelled, or whose scene went away.
-    auto it = std::find_if(timers_.begin(), timers_.end(),
-                           [&](const Timer& x) { return x.seq == t.seq; });
-    if (it == timers_.end()) continue;
-    timers_.erase(it);
-    Node* n = t.node.get();
-    if (!n || !n->is_running()) continue;
-    t.fn(static_cast<float>(now_ - t.armed_at));
+  if (!due_.empty()) {
+    std::sort(due_.begin(), due_.end(), [](const Due& a, const Due& b) {
+      if (a.due != b.due) return a.due < b.due;
+      return a.seq < b.seq;
+    });
+    for (const Due& d : due_) {
+      // Skip a timer that an earlier one in this batch cancelled, or whose scene went away.
+      auto it = std::find_if(timers_.begin(), timers_.end(),
+                             [&](const Timer& x) { return x.seq == d.seq; });
+      if (it == timers_.end()) continue;
+      Timer t = std::move(*it);
+      timers_.erase(it);
+      Node* n = t.node.get();
+      if (!n || !n->is_running()) continue;
+      t.fn(static_cast<float>(now_ - t.armed_at));
+    }
   }
 
-  std::erase_if(updates_, [](const NodeHandle& u) { return !u; });
-  std::vector<NodeHandle> updates = updates_;
-  for (const NodeHandle& u : updates) {
-    Node* n = u.get();
+  // Nodes that ask for updates during the walk start on the next frame.
+  for (size_t i = 0, count = updates_.size(); i < count; ++i) {
+    Node* n = updates_[i].get();
     if (n && n->is_running()) n->update(dt);
+  }
+  if (updates_have_gaps_ ||
+      std::any_of(updates_.begin(), updates_.end(), [](const NodeHandle& u) { return !u; })) {
+    std::erase_if(updates_, [](const NodeHandle& u) { return !u; });
+    updates_have_gaps_ = false;
   }
 }
 

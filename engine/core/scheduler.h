@@ -31,7 +31,9 @@ class ActionManager {
     bool started = false;
     bool dead = false;
   };
-  std::vector<std::unique_ptr<Entry>> entries_;
+  // Held by value, walked by index: an action's step may add another (the vector grows).
+  std::vector<Entry> entries_;
+  bool any_dead_ = false;
 };
 
 class Scheduler {
@@ -42,7 +44,7 @@ class Scheduler {
   void unschedule(const Node& node, const std::string& key);
   bool is_scheduled(const Node& node, const std::string& key) const;
   void schedule_update(Node& node);
-  void unschedule_update(const Node& node);
+  void unschedule_update(Node& node);
 
   double now() const { return now_; }
   // Moves the clock to `now` and runs the timers that are due, in due order (ties in arming
@@ -59,8 +61,16 @@ class Scheduler {
     std::function<void(float)> fn;
     double armed_at;
   };
+  struct Due {
+    double due;
+    uint64_t seq;
+  };
   std::vector<Timer> timers_;
+  std::vector<Due> due_;  // kept between frames, so a frame allocates nothing
+  // Nodes with per-frame updates; an unscheduled one leaves an empty handle until the walk
+  // is over, so nothing is copied or shifted while the updates run.
   std::vector<NodeHandle> updates_;
+  bool updates_have_gaps_ = false;
   double now_ = 0;
   uint64_t next_seq_ = 0;
 };

@@ -9,14 +9,48 @@ std::string TextureCache::path_of(const std::string& file) const {
 
 std::shared_ptr<Texture> TextureCache::get(const std::string& file) {
   auto it = textures_.find(file);
-  if (it != textures_.end()) return it->second;
+  if (it != textures_.end()) {
+    it->second.seen = scene_;
+    return it->second.texture;
+  }
   std::string error;
   ++decodes_;
   std::shared_ptr<Texture> texture =
       device_ ? device_->load_texture(path_of(file), &error) : nullptr;
   if (!texture && log_) log_->warn("missing image \"%s\" (%s)", file.c_str(), error.c_str());
-  textures_.emplace(file, texture);
+  textures_.emplace(file, Entry{texture, scene_});
   return texture;
+}
+
+size_t TextureCache::held_count() const {
+  size_t n = 0;
+  for (const auto& [file, e] : textures_)
+    n += e.texture != nullptr;
+  return n;
+}
+
+bool TextureCache::holds(const std::string& file) const {
+  auto it = textures_.find(file);
+  return it != textures_.end() && it->second.texture;
+}
+
+void TextureCache::release_if_unused(const std::string& file) {
+  auto it = textures_.find(file);
+  if (it != textures_.end() && it->second.texture && it->second.texture.use_count() == 1)
+    textures_.erase(it);
+}
+
+void TextureCache::scene_changed() {
+  ++scene_;
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    Entry& e = it->second;
+    // A miss costs nothing and keeps its single warning.
+    if (e.texture && e.texture.use_count() > 1) e.seen = scene_;
+    if (e.texture && e.seen + 1 < scene_)
+      it = textures_.erase(it);
+    else
+      ++it;
+  }
 }
 
 }  // namespace engine

@@ -160,37 +160,66 @@ bool parse_particle_definition(const std::string& xml, ParticleDefinition* out,
 // --- the emitter ------------------------------------------------------------------------
 
 ParticleSystem::ParticleSystem(Director& director, ParticleDefinition definition, uint32_t seed)
-    : Node(director), def_(std::move(definition)), rng_(seed) {
+    : ParticleSystem(director, std::make_shared<const ParticleDefinition>(std::move(definition)),
+                     seed) {}
+
+ParticleSystem::ParticleSystem(Director& director,
+                               std::shared_ptr<const ParticleDefinition> definition, uint32_t seed)
+    : Node(director), shared_def_(std::move(definition)), def_(*shared_def_), rng_(seed) {
   set_position(def_.source_position);
   particles_.reserve(static_cast<size_t>(def_.max_particles));
   if (!def_.texture_file.empty()) texture_ = director.textures().get(def_.texture_file);
   schedule_update();
 }
 
-std::unique_ptr<ParticleSystem> ParticleSystem::create(Director& director,
-                                                       const std::string& plist_file) {
+namespace {
+
+// What reading a definition file gave, kept for the rest of the run: the definition, or the
+// warning its failure wrote.
+struct ReadDefinition {
+  std::shared_ptr<const ParticleDefinition> definition;
+  std::string warning;
+};
+
+std::shared_ptr<const ReadDefinition> read_definition_file(Director& director,
+                                                           const std::string& plist_file) {
+  auto out = std::make_shared<ReadDefinition>();
   std::string error;
   ReadFailure failure = ReadFailure::None;
   auto text =
       read_regular_file(director.asset_path(plist_file), kMaxArtFileBytes, &error, &failure);
   if (!text) {
-    if (failure == ReadFailure::Missing)
-      director.log().warn("missing particle definition \"%s\"", plist_file.c_str());
-    else
-      director.log().warn("unreadable particle definition \"%s\" (%s)", plist_file.c_str(),
-                          error.c_str());
-    return nullptr;
+    out->warning = failure == ReadFailure::Missing
+                       ? "missing particle definition \"" + plist_file + "\""
+                       : "unreadable particle definition \"" + plist_file + "\" (" + error + ")";
+    return out;
   }
   ParticleDefinition def;
   if (!parse_particle_definition(*text, &def, &error)) {
-    director.log().warn("broken particle definition \"%s\" (%s)", plist_file.c_str(),
-                        error.c_str());
+    out->warning = "broken particle definition \"" + plist_file + "\" (" + error + ")";
+    return out;
+  }
+  out->definition = std::make_shared<const ParticleDefinition>(std::move(def));
+  return out;
+}
+
+}  // namespace
+
+std::unique_ptr<ParticleSystem> ParticleSystem::create(Director& director,
+                                                       const std::string& plist_file) {
+  auto& kept = director.parsed_assets();
+  auto it = kept.find(plist_file);
+  if (it == kept.end())
+    it = kept.emplace(plist_file, read_definition_file(director, plist_file)).first;
+  const auto& read = *std::static_pointer_cast<const ReadDefinition>(it->second);
+  if (!read.definition) {
+    director.log().warn("%s", read.warning.c_str());
     return nullptr;
   }
   // One draw from the game's random source per emitter: the effects differ from run to run,
   // and repeat exactly under a fixed seed.
   auto system =
-      std::make_unique<ParticleSystem>(director, std::move(def), director.random().next());
+      std::make_unique<ParticleSystem>(director, read.definition, director.random().next());
   system->file_ = plist_file;
   return system;
 }
@@ -206,6 +235,7 @@ void ParticleSystem::stop_system() {
 
 void ParticleSystem::reset_system() {
   particles_.clear();
+  particles_.reserve(static_cast<size_t>(def_.max_particles));
   active_ = true;
   elapsed_ = 0;
   emit_counter_ = 0;
@@ -301,7 +331,20 @@ void ParticleSystem::update(float dt) {
   }
 
   // Done for good: nothing left to move or draw, so stop costing a call every frame.
-  if (is_finished()) unschedule_update();
+  if (is_finished()) {
+    unschedule_update();
+    release_buffers();
+  }
+}
+
+void ParticleSystem::release_buffers() {
+  std::vector<Particle>().swap(particles_);
+  std::vector<Vertex>().swap(vertices_);
+}
+
+void ParticleSystem::visit(RenderDevice& device, const Affine& parent_world) {
+  if (particles_.empty() && children().empty()) return;
+  Node::visit(device, parent_world);
 }
 
 void ParticleSystem::draw(RenderDevice& device, const Affine& world) {

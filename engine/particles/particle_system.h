@@ -61,12 +61,17 @@ bool parse_particle_definition(const std::string& xml, ParticleDefinition* out, 
 class ParticleSystem : public Node {
  public:
   ParticleSystem(Director& director, ParticleDefinition definition, uint32_t seed);
+  ParticleSystem(Director& director, std::shared_ptr<const ParticleDefinition> definition,
+                 uint32_t seed);
   // From an asset file name; null and one warning in the log when the file is missing or
-  // is not a particle definition.
+  // is not a particle definition. Each file is read once per run: every emitter made from it
+  // shares one definition (a failed read warns again each time, as it did the first time).
   static std::unique_ptr<ParticleSystem> create(Director& director, const std::string& plist_file);
 
   void update(float dt) override;
   void draw(RenderDevice& device, const Affine& world) override;
+  // A finished emitter without children draws nothing: its visit is skipped whole.
+  void visit(RenderDevice& device, const Affine& parent_world) override;
 
   // Stops emitting; the living particles play out.
   void stop_system();
@@ -95,7 +100,11 @@ class ParticleSystem : public Node {
   float rnd();  // -1 .. 1
   void emit_one(Vec2 world_origin);
 
-  ParticleDefinition def_;
+  // Finished for good: the particle buffers are given back.
+  void release_buffers();
+
+  std::shared_ptr<const ParticleDefinition> shared_def_;
+  const ParticleDefinition& def_;
   std::string file_;
   std::shared_ptr<Texture> texture_;
   std::mt19937 rng_;

@@ -435,6 +435,33 @@ void snap(float a, float b, float* start, float* length) {
   *length = hi - lo;
 }
 
+// Narrows one axis of a scaled copy to the source pixels whose image falls within
+// [0, out): whole source pixels, so the picture lands exactly where the full copy would put it.
+void clip_span(float out, bool flipped, int* src_pos, int* src_len, float* dst_pos,
+               float* dst_len) {
+  if (*src_len <= 0 || *dst_len <= 0) return;
+  const float k = *dst_len / float(*src_len);  // output pixels per source pixel
+  float lo = std::max(*dst_pos, 0.0f), hi = std::min(*dst_pos + *dst_len, out);
+  if (hi <= lo) {
+    *src_len = 0;
+    return;
+  }
+  // Source offsets (from the first source pixel drawn at the destination's start).
+  float a = (lo - *dst_pos) / k, b = (hi - *dst_pos) / k;
+  int first = std::max(0, int(std::floor(a))), last = std::min(*src_len, int(std::ceil(b)));
+  if (last <= first) {
+    *src_len = 0;
+    return;
+  }
+  float new_pos = *dst_pos + float(first) * k;
+  // Mirrored, the destination's start shows the source's end.
+  int src_first = flipped ? *src_pos + *src_len - last : *src_pos + first;
+  *src_pos = src_first;
+  *src_len = last - first;
+  *dst_pos = new_pos;
+  *dst_len = float(last - first) * k;
+}
+
 }  // namespace
 
 void SdlRenderDevice::draw_sprite(const SpriteDraw& s) {
@@ -477,6 +504,16 @@ void SdlRenderDevice::draw_sprite(const SpriteDraw& s) {
     bool scaled = dst.w != src.w || dst.h != src.h;
     tex->set_scale_mode(scaled ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     int flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d < 0 ? SDL_FLIP_VERTICAL : 0);
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(r, &out_w, &out_h);
+    if (dst.w * dst.h > float(out_w) * float(out_h)) {
+      // Larger than the whole output (a picture zooming in): the software renderer scales
+      // into a temporary picture of the whole destination, 300 MiB for a full-screen
+      // picture at 10x. Only the part that lands on the output is copied.
+      clip_span(float(out_w), flip & SDL_FLIP_HORIZONTAL, &src.x, &src.w, &dst.x, &dst.w);
+      clip_span(float(out_h), flip & SDL_FLIP_VERTICAL, &src.y, &src.h, &dst.y, &dst.h);
+      if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return;
+    }
     if (flip == 0)
       SDL_RenderCopyF(r, tex->sdl(), &src, &dst);
     else

@@ -65,6 +65,37 @@ INSTANTIATE_TEST_SUITE_P(
         Orientation{"quarter_turn_back", -90, 1, 1, false, false, kGreen, kWhite, kRed, kBlue}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Zoomed far past the screen (a popup growing in): only the part on screen is copied, and
+// it lands exactly where the whole copy would put it, mirrored or not.
+class ZoomedPastTheScreenTest : public OrientationTest {};
+
+TEST_P(ZoomedPastTheScreenTest, QuadrantsMeetWhereTheTransformSays) {
+  const Orientation& o = GetParam();
+  // 4000 x 2400 pixels, its middle off centre; a picture pixel is 40 screen pixels, blended
+  // with its neighbours up to 20 from its edge.
+  Sprite* s = add("quad.png", 300, 400);
+  s->set_scale(o.scale_x, o.scale_y);
+  s->set_flipped_x(o.flip_x);
+  s->set_flipped_y(o.flip_y);
+  w.draw();
+  EXPECT_EQ(w.at_world(300 - 30, 400 + 30), o.top_left);
+  EXPECT_EQ(w.at_world(300 + 30, 400 + 30), o.top_right);
+  EXPECT_EQ(w.at_world(300 - 30, 400 - 30), o.bottom_left);
+  EXPECT_EQ(w.at_world(300 + 30, 400 - 30), o.bottom_right);
+  // The far corners of the screen are inside the picture too.
+  EXPECT_EQ(w.at_world(2, 1022), o.top_left);
+  EXPECT_EQ(w.at_world(766, 2), o.bottom_right);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sprites, ZoomedPastTheScreenTest,
+    ::testing::Values(Orientation{"upright", 0, 40, 40, false, false, kRed, kGreen, kBlue, kWhite},
+                      Orientation{"flip_x", 0, 40, 40, true, false, kGreen, kRed, kWhite, kBlue},
+                      Orientation{"flip_y", 0, 40, 40, false, true, kBlue, kWhite, kRed, kGreen},
+                      Orientation{"negative_scale_y", 0, 40, -40, false, false, kBlue, kWhite, kRed,
+                                  kGreen}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SdlDeviceTest, RotatedHalfFadedSpriteIsDimmedInsideItsTurnedOutline) {
   w.write_image("bar.png", 200, 20, [](int, int) { return kWhite; });
   Sprite* s = add("bar.png", 384, 512);

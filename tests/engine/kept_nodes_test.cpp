@@ -1,0 +1,256 @@
+// What the game keeps in its trees (closed pickers, parked sprites, finished effects) must
+// stay cheap: whether a node runs is a flag kept on attach, detach and scene changes; touch
+// order is worked out from the listening nodes alone; pictures and particle definitions are
+// kept only as long as they are of use.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "engine/particles/particle_system.h"
+#include "tests/engine/test_world.h"
+
+namespace engine {
+namespace {
+
+using testing::World;
+
+TEST(RunningFlag, FollowsAttachDetachAndSceneChanges) {
+  World w;
+  Layer* layer = w.run_layer();
+  auto branch = Node::create(*w.director);
+  Node* leaf = branch->add_child(Node::create(*w.director));
+  EXPECT_FALSE(leaf->is_running()) << "not in any scene yet";
+  Node* kept = layer->add_child(std::move(branch));
+  EXPECT_TRUE(kept->is_running());
+  EXPECT_TRUE(leaf->is_running()) << "the whole subtree runs once attached";
+
+  Node* late = leaf->add_child(Node::create(*w.director));
+  EXPECT_TRUE(late->is_running());
+  kept->remove_from_parent();
+  EXPECT_FALSE(leaf->is_running());
+  EXPECT_FALSE(late->is_running());
+
+  Node* stays = layer->add_child(Node::create(*w.director));
+  auto next = Scene::create(*w.director);
+  Node* next_child = next->add_child(Node::create(*w.director));
+  w.director->replace_scene(std::move(next));
+  EXPECT_FALSE(stays->is_running()) << "the old scene stops as soon as it is replaced";
+  EXPECT_FALSE(layer->add_child(Node::create(*w.director))->is_running());
+  EXPECT_FALSE(next_child->is_running()) << "the new one starts at the end of the step";
+  w.frames(1);
+  EXPECT_TRUE(next_child->is_running());
+}
+
+// A listener that records the order it was asked in, and never claims the touch.
+struct Asked {
+  std::vector<int> order;
+  void listen(Node& n, int id) {
+    n.set_touch_listener({[this, id](const Touch&) {
+                            order.push_back(id);
+                            return false;
+                          },
+                          {},
+                          {},
+                          {}});
+  }
+};
+
+TEST(TouchOrder, IsTheReverseOfDrawingOrderThroughEveryLevel) {
+  World w;
+  Layer* layer = w.run_layer();
+  Asked asked;
+  std::map<Node*, int> ids;
+  int next_id = 0;
+  auto add = [&](Node* parent, int z) {
+    Node* n = parent->add_child(Node::create(*w.director), z);
+    asked.listen(*n, next_id);
+    ids[n] = next_id++;
+    return n;
+  };
+  // Negative, zero, positive and equal z, parents with listeners of their own, and a z
+  // changed after adding.
+  Node* a = add(layer, 5);
+  Node* b = add(layer, -2);
+  Node* c = add(layer, 5);
+  add(a, -1);
+  Node* a2 = add(a, 0);
+  add(a2, 3);
+  add(b, 1);
+  add(c, -4);
+  Node* c2 = add(c, 2);
+  add(c, 2);
+  c2->set_z_order(9);
+  asked.listen(*layer, next_id);
+  ids[layer] = next_id++;
+
+  auto expected = [&] {
+    std::vector<int> order;
+    layer->walk_in_draw_order([&](Node& n) {
+      if (ids.count(&n)) order.push_back(ids[&n]);
+    });
+    return std::vector<int>(order.rbegin(), order.rend());
+  };
+  w.tap(10, 10);
+  EXPECT_EQ(asked.order, expected());
+
+  // The order follows later changes of the tree.
+  asked.order.clear();
+  b->set_z_order(50);
+  add(b, -3);
+  a->remove_from_parent();
+  w.tap(10, 10);
+  EXPECT_EQ(asked.order, expected());
+  EXPECT_EQ(asked.order.size(), ids.size() - 4) << "a's three and a itself are gone";
+}
+
+TEST(TouchOrder, AHandlerThatChangesTheTreeDoesNotDisturbTheTouchUnderWay) {
+  World w;
+  Layer* layer = w.run_layer();
+  std::vector<std::string> heard;
+  Node* top = layer->add_child(Node::create(*w.director), 2);
+  Node* bottom = layer->add_child(Node::create(*w.director), 1);
+  bottom->set_touch_listener({[&](const Touch&) {
+                                heard.push_back("bottom");
+                                return true;
+                              },
+                              {},
+                              {},
+                              {}});
+  top->set_touch_listener({[&, layer](const Touch&) {
+                             heard.push_back("top");
+                             // A new listener above everything: it hears the next touch.
+                             Node* newer = layer->add_child(Node::create(*w.director), 9);
+                             newer->set_touch_listener({[&](const Touch&) {
+                                                          heard.push_back("newer");
+                                                          return true;
+                                                        },
+                                                        {},
+                                                        {},
+                                                        {}});
+                             top->clear_touch_listener();
+                             return false;
+                           },
+                           {},
+                           {},
+                           {}});
+  w.tap(1, 1);
+  w.tap(1, 1);
+  EXPECT_EQ(heard, (std::vector<std::string>{"top", "bottom", "newer"}));
+}
+
+TEST(TextureKeeping, ArtOfTheSceneJustLeftStaysAndOlderArtGoes) {
+  World w;
+  TextureCache& cache = w.director->textures();
+  auto scene_with = [&](const std::string& file) {
+    auto scene = Scene::create(*w.director);
+    scene->add_child(Sprite::create(*w.director, file));
+    w.director->replace_scene(std::move(scene));
+    w.frames(1);
+  };
+  scene_with("11x11.png");  // the menu
+  scene_with("22x22.png");  // the hub
+  EXPECT_TRUE(cache.holds("11x11.png")) << "the menu's art survives one scene";
+  scene_with("11x11.png");  // back to the menu: not decoded again
+  EXPECT_EQ(cache.decode_count(), 2);
+  scene_with("33x33.png");
+  scene_with("44x44.png");
+  EXPECT_FALSE(cache.holds("11x11.png"));
+  EXPECT_FALSE(cache.holds("22x22.png"));
+  EXPECT_TRUE(cache.holds("33x33.png"));
+  EXPECT_TRUE(cache.holds("44x44.png"));
+
+  // A picture that something still shows is never let go of, however old.
+  auto keeper = Sprite::create(*w.director, "55x55.png");
+  for (int i = 0; i < 3; ++i)
+    scene_with("44x44.png");
+  EXPECT_TRUE(cache.holds("55x55.png"));
+  int decodes = cache.decode_count();
+  auto again = Sprite::create(*w.director, "55x55.png");
+  EXPECT_EQ(cache.decode_count(), decodes);
+}
+
+TEST(TextureKeeping, AFrameAnimationHoldsOnlyTheFrameItShows) {
+  World w;
+  Layer* layer = w.run_layer();
+  Sprite* s = layer->add_child(Sprite::create(*w.director, "10x10.png"));
+  std::vector<std::string> frames = {"10x10.png", "11x10.png", "12x10.png", "13x10.png"};
+  s->run_action(animate(frames, 0.1));
+  Sprite* other = layer->add_child(Sprite::create(*w.director, "12x10.png"));
+  w.seconds(0.15);  // the second frame
+  EXPECT_EQ(s->file(), "11x10.png");
+  EXPECT_FALSE(w.director->textures().holds("10x10.png"));
+  w.seconds(0.3);  // the last frame
+  EXPECT_EQ(s->file(), "13x10.png");
+  EXPECT_FALSE(w.director->textures().holds("11x10.png"));
+  EXPECT_TRUE(w.director->textures().holds("12x10.png")) << "another sprite shows it";
+  EXPECT_TRUE(w.director->textures().holds("13x10.png"));
+  EXPECT_EQ(other->content_size(), (Size{12, 10}));
+}
+
+class ParticleFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("kept_nodes_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  void write(const std::string& name, const std::string& text) {
+    std::ofstream(dir / name) << text;
+  }
+  std::filesystem::path dir;
+};
+
+constexpr const char* kShortBurst =
+    "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+    "<key>emitterType</key><integer>0</integer><key>speed</key><real>10</real>"
+    "<key>maxParticles</key><integer>20</integer><key>duration</key><real>0.1</real>"
+    "<key>particleLifespan</key><real>0.2</real><key>startParticleSize</key><real>4</real>"
+    "<key>textureFileName</key><string>4x4.png</string></dict></plist>";
+
+TEST_F(ParticleFiles, EachDefinitionIsReadOnceAndAFailureWarnsEveryTime) {
+  World w;
+  // The test world has no assets folder: names are paths.
+  std::string burst = (dir / "burst.plist").string();
+  write("burst.plist", kShortBurst);
+  auto first = ParticleSystem::create(*w.director, burst);
+  ASSERT_NE(first, nullptr) << (w.events.lines.empty() ? "" : w.events.lines.back());
+  std::filesystem::remove(dir / "burst.plist");
+  auto second = ParticleSystem::create(*w.director, burst);
+  ASSERT_NE(second, nullptr) << "read once: the file is not needed again";
+  EXPECT_EQ(&first->definition(), &second->definition());
+  EXPECT_EQ(second->definition().max_particles, 20);
+
+  std::string absent = (dir / "absent.plist").string();
+  EXPECT_EQ(ParticleSystem::create(*w.director, absent), nullptr);
+  EXPECT_EQ(ParticleSystem::create(*w.director, absent), nullptr);
+  int warnings = 0;
+  for (const auto& l : w.events.lines)
+    warnings += l.find("missing particle definition \"" + absent + "\"") != std::string::npos;
+  EXPECT_EQ(warnings, 2) << "as many warnings as emitters asked for";
+}
+
+TEST_F(ParticleFiles, AFinishedEffectStaysInTheTreeAndIsNoLongerUpdatedOrDrawn) {
+  World w;
+  Layer* layer = w.run_layer();
+  write("burst.plist", kShortBurst);
+  auto made = ParticleSystem::create(*w.director, (dir / "burst.plist").string());
+  ASSERT_NE(made, nullptr);
+  ParticleSystem* fx = layer->add_child(std::move(made));
+  w.frames(3);
+  EXPECT_GT(fx->particle_count(), 0);
+  w.seconds(1);
+  EXPECT_TRUE(fx->is_finished());
+  EXPECT_EQ(fx->parent(), layer) << "kept, as the game keeps its finished stars";
+  // Started again, it emits as before.
+  fx->reset_system();
+  w.frames(3);
+  EXPECT_GT(fx->particle_count(), 0);
+}
+
+}  // namespace
+}  // namespace engine
