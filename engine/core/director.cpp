@@ -1,5 +1,9 @@
 #include "engine/core/director.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/core/application.h"
 #include "engine/core/file_io.h"
 
@@ -102,7 +106,14 @@ void Director::step(double dt) {
     gone.clear();
   }
   // The old scene is gone now, and with it its hold on its pictures.
-  if (scene_changes) textures_.scene_changed();
+  if (scene_changes) {
+    textures_.scene_changed();
+#ifdef __GLIBC__
+    // The pictures let go of were large blocks that the C library keeps for reuse; a scene
+    // change is the moment to hand them back, so the next screen starts from a small footprint.
+    malloc_trim(0);
+#endif
+  }
 }
 
 void Director::draw() {

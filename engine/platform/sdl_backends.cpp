@@ -15,6 +15,9 @@ std::unique_ptr<RenderDevice> create_headless_render_device(Log& log) {
 
 std::unique_ptr<AudioEngine> create_audio_backend(Log& log, const std::string& assets_dir,
                                                   bool headless) {
+  // Headless runs are never heard: the recording back end alone, no device opened (opening
+  // SDL_mixer, even on its dummy driver, starts a mixing thread and costs the start time).
+  if (headless) return std::make_unique<SilentAudio>();
   std::string error;
   if (auto audio = create_sdl_audio(log, assets_dir, headless, &error)) return audio;
   log.warn("no audio device (%s); the game runs silent", error.c_str());

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#ifdef SALON_LIBPNG
+#include <png.h>
+#endif
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -619,6 +622,7 @@ struct PngBytes {
   size_t pos = 0;
 };
 
+#ifndef SALON_LIBPNG
 Sint64 png_bytes_size(SDL_RWops* rw) {
   return static_cast<Sint64>(static_cast<PngBytes*>(rw->hidden.unknown.data1)->bytes.size());
 }
@@ -647,6 +651,7 @@ int png_bytes_close(SDL_RWops* rw) {
   SDL_FreeRW(rw);
   return 0;
 }
+#endif
 
 }  // namespace
 
@@ -657,6 +662,27 @@ bool write_png_atomically(const std::string& path, int width, int height,
     if (error) *error = "no picture to write";
     return false;
   }
+#ifdef SALON_LIBPNG
+  // libpng's fast setting: shots and saved pictures are written often and read rarely, so
+  // speed matters more than a smaller file (about ten times faster than SDL_image's default
+  // level on a full screen).
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGBA;
+  image.flags = PNG_IMAGE_FLAG_FAST;
+  PngBytes png;
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+  png.bytes.resize(size);
+  if (!png_image_write_to_memory(&image, png.bytes.data(), &size, 0, rgba.data(), width * 4,
+                                 nullptr)) {
+    if (error) *error = std::string("encoding the PNG: ") + image.message;
+    png_image_free(&image);
+    return false;
+  }
+  png.bytes.resize(size);
+#else
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
       const_cast<uint8_t*>(rgba.data()), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!surface) {
@@ -682,6 +708,7 @@ bool write_png_atomically(const std::string& path, int width, int height,
     if (error) *error = std::string("encoding the PNG: ") + IMG_GetError();
     return false;
   }
+#endif
   return write_file_atomically(path, png.bytes, error, calls);
 }
 
