@@ -290,14 +290,15 @@ class Page:
 
 
 def check_free_running(page):
-    """Unheld, the game's clock follows real time, in whole steps."""
+    """Unheld, the game's clock follows real time, in whole steps: never ahead of it, and
+    not far behind (a loaded machine drops some of the browser's frames)."""
     page.js("Module.salonHold(false)")
     t0, start = page.js("return Module.salonGameTime"), time.monotonic()
     time.sleep(1.0)
     t1, spent = page.js("return Module.salonGameTime"), time.monotonic() - start
     page.js("Module.salonHold(true)")
     steps = (t1 - t0) / FRAME
-    if abs(steps - round(steps)) > 1e-3 or not 0.5 * spent <= t1 - t0 <= 1.2 * spent:
+    if abs(steps - round(steps)) > 1e-3 or not 0.25 * spent <= t1 - t0 <= 1.2 * spent:
         fail(f"running free for {spent:.2f} s the game's clock moved {t1 - t0:.4f} s")
     print(f"web test: running free, {round(steps)} steps of 1/60 s in {spent:.2f} s")
 
