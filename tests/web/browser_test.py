@@ -10,8 +10,8 @@ the browser can touch and both runs play that one. Checks that the page ran the 
 the same screens in the same order, the same log lines (read from the browser's console,
 where the page forwards them), the canvas close to the native picture at each `shot`, the
 saved picture offered as a download; after a reload, the stored language read back from the
-browser's storage. Before the script, the page runs free for a moment: its clock must follow
-real time in whole 1/60 s steps.
+browser's storage. Before the reload, the page runs free for a moment: its clock must follow
+real time in whole 1/60 s steps, and stand still while the tab is hidden.
 
 Missing prerequisites (chromium, chromedriver, selenium, the page, the native program) fail
 the test with a message that names them; nothing is skipped.
@@ -289,18 +289,40 @@ class Page:
         return self.js("return Module.salonScenes")
 
 
+# The page's tab hidden or shown again, as the browser tells it (the document's visibility).
+VISIBILITY_JS = """
+Object.defineProperty(document, "hidden", {configurable: true, get: () => arguments[0]});
+Object.defineProperty(document, "visibilityState", {configurable: true,
+                                                   get: () => arguments[0] ? "hidden" : "visible"});
+document.dispatchEvent(new Event("visibilitychange"));
+"""
+
+
 def check_free_running(page):
     """Unheld, the game's clock follows real time, in whole steps: never ahead of it, and
-    not far behind (a loaded machine drops some of the browser's frames)."""
+    not far behind (a loaded machine drops some of the browser's frames). A hidden tab is the
+    phone's background: no game time passes until it is shown again."""
+    def clock_over(seconds):
+        t0, start = page.js("return Module.salonGameTime"), time.monotonic()
+        time.sleep(seconds)
+        return page.js("return Module.salonGameTime") - t0, time.monotonic() - start
+
     page.js("Module.salonHold(false)")
-    t0, start = page.js("return Module.salonGameTime"), time.monotonic()
-    time.sleep(1.0)
-    t1, spent = page.js("return Module.salonGameTime"), time.monotonic() - start
-    page.js("Module.salonHold(true)")
-    steps = (t1 - t0) / FRAME
-    if abs(steps - round(steps)) > 1e-3 or not 0.25 * spent <= t1 - t0 <= 1.2 * spent:
-        fail(f"running free for {spent:.2f} s the game's clock moved {t1 - t0:.4f} s")
+    moved, spent = clock_over(1.0)
+    steps = moved / FRAME
+    if abs(steps - round(steps)) > 1e-3 or not 0.25 * spent <= moved <= 1.2 * spent:
+        fail(f"running free for {spent:.2f} s the game's clock moved {moved:.4f} s")
     print(f"web test: running free, {round(steps)} steps of 1/60 s in {spent:.2f} s")
+
+    page.js(VISIBILITY_JS, True)
+    time.sleep(0.1)  # the frame that was running when the tab went
+    hidden, spent = clock_over(0.5)
+    page.js(VISIBILITY_JS, False)
+    shown, _ = clock_over(0.5)
+    page.js("Module.salonHold(true)")
+    if hidden != 0 or shown <= 0:
+        fail(f"the game's clock moved {hidden:.4f} s in {spent:.2f} s with the tab hidden, "
+             f"{shown:.4f} s once shown again")
 
 
 def play(page, commands, shots_dir):
