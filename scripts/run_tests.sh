@@ -3,7 +3,8 @@
 # configures, builds and tests the release preset, then the web page (its wasm libraries are
 # built once and cached outside the checkout; the browser test plays it in headless Chromium),
 # then the AddressSanitizer + UndefinedBehaviorSanitizer preset with every sanitizer error
-# fatal. Exits non-zero on the first failure. SALON_JOBS sets the build parallelism (default: every core).
+# fatal, then a short libFuzzer run of every reader of outside input (scripts/fuzz.sh). Exits
+# non-zero on the first failure. SALON_JOBS sets the build parallelism (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -50,4 +51,8 @@ for preset in release web asan; do
     run_ctest --preset "${preset}"
   fi
 done
+# Every reader of outside input under libFuzzer, a bounded smoke of about a minute in all
+# (scripts/fuzz.sh runs it as long as wanted).
+echo "== fuzz smoke"
+SALON_JOBS="${jobs}" bash scripts/fuzz.sh "${SALON_FUZZ_SECONDS:-20}"
 echo "== all tests passed"

@@ -10,6 +10,7 @@ packages=(
   libtinyxml2-dev nlohmann-json3-dev
   xvfb xauth xdotool clang-format
   emscripten chromium chromium-driver python3-selenium
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

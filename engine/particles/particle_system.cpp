@@ -14,6 +14,9 @@ namespace {
 
 // Big enough for any effect the game shows; a larger count is a broken file, not a wish.
 constexpr int kMaxParticlesLimit = 10000;
+// The largest magnitude of any number in a definition: past a float's range a number would
+// turn infinite, and the particles' points with it.
+constexpr double kMaxNumber = 1e30;
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 
 // A number under `key`: <real>, <integer>, or a <string> holding one (some editors write
@@ -34,11 +37,11 @@ class Keys {
       case PlistValue::Type::Real:
       case PlistValue::Type::Integer:
       case PlistValue::Type::Bool:
-        return static_cast<float>(v->number);
+        return in_range(key, v->number);
       case PlistValue::Type::String: {
         char* end = nullptr;
         double d = std::strtod(v->text.c_str(), &end);
-        if (!v->text.empty() && *end == '\0' && std::isfinite(d)) return static_cast<float>(d);
+        if (!v->text.empty() && *end == '\0' && std::isfinite(d)) return in_range(key, d);
         break;
       }
       default:
@@ -61,6 +64,12 @@ class Keys {
   }
 
  private:
+  float in_range(const char* key, double d) {
+    if (std::fabs(d) <= kMaxNumber) return static_cast<float>(d);
+    fail(std::string("key \"") + key + "\" is out of range");
+    return 0;
+  }
+
   const PlistValue& dict_;
   std::string error_;
 };
@@ -112,8 +121,10 @@ bool read_particle_definition(const PlistValue& root, ParticleDefinition* out, s
   d.rotation_end = k.number("rotationEnd", d.rotation_start);
   d.rotation_end_var = k.number("rotationEndVariance", 0);
   d.texture_file = k.text("textureFileName");
-  int src = static_cast<int>(k.number("blendFuncSource", 770));
-  int dst = static_cast<int>(k.number("blendFuncDestination", 771));
+  // GL blend factors; a number that is none of them blends as usual.
+  auto factor = [](float v) { return std::fabs(v) < 1e6f ? static_cast<int>(v) : -1; };
+  int src = factor(k.number("blendFuncSource", 770));
+  int dst = factor(k.number("blendFuncDestination", 771));
   d.blend = blend_from_gl(src, dst);
 
   if (k.ok() && type != 0 && type != 1) k.fail("emitterType must be 0 (gravity) or 1 (radial)");

@@ -203,7 +203,7 @@ class Walker {
         }
         auto item = value(items[i + 1], depth + 1);
         if (!item) return std::nullopt;
-        v.dict.emplace_back(std::move(key), std::move(*item));
+        v.dict.push_back({std::move(key), std::move(*item)});
       }
       return v;
     }

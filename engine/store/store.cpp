@@ -80,8 +80,10 @@ std::optional<std::string> unescape_key(const std::string& text) {
   return out;
 }
 
-// Parses the whole file; on failure *why says what is wrong (with the line number).
-bool parse_store(const std::string& content, std::map<std::string, int>* values, std::string* why) {
+}  // namespace
+
+bool parse_store_text(const std::string& content, std::map<std::string, int>* values,
+                      std::string* why) {
   std::istringstream in(content);
   std::string line;
   int number = 0;
@@ -134,6 +136,16 @@ bool parse_store(const std::string& content, std::map<std::string, int>* values,
   return true;
 }
 
+std::string store_file_text(const std::map<std::string, int>& values) {
+  std::string text = std::string(kHeader) + "\n";
+  for (const auto& [key, value] : values)
+    text += escape_key(key) + " " + std::to_string(value) + "\n";
+  text += std::string(kEnd) + "\n";
+  return text;
+}
+
+namespace {
+
 // Renames from -> to unless `to` exists. Returns 0, or an errno value.
 int rename_no_replace(const std::string& from, const std::string& to) {
 #ifdef RENAME_NOREPLACE
@@ -156,14 +168,6 @@ void sync_directory(const std::string& dir) {
   if (fd < 0) return;
   fsync(fd);  // best effort: the file moved aside is kept either way
   close(fd);
-}
-
-std::string file_text(const std::map<std::string, int>& values) {
-  std::string text = std::string(kHeader) + "\n";
-  for (const auto& [key, value] : values)
-    text += escape_key(key) + " " + std::to_string(value) + "\n";
-  text += std::string(kEnd) + "\n";
-  return text;
 }
 
 // An exclusive advisory lock on the lock file beside the store, held while it lives. Only
@@ -227,7 +231,7 @@ Store::Disk Store::read_file(std::map<std::string, int>* values, std::string* wh
   auto content = read_regular_file(path_, kMaxFileBytes, why, &failure);
   if (!content) return failure == ReadFailure::Missing ? Disk::Missing : Disk::Unreadable;
   std::map<std::string, int> parsed;
-  if (!parse_store(*content, &parsed, why)) return Disk::Unreadable;
+  if (!parse_store_text(*content, &parsed, why)) return Disk::Unreadable;
   *values = std::move(parsed);
   return Disk::Read;
 }
@@ -311,7 +315,7 @@ bool Store::flush() {
     if (changed_.count(key) || !merged.count(key)) merged[key] = value;
 
   std::string error;
-  bool written = write_file_atomically(path_, file_text(merged), &error, calls_);
+  bool written = write_file_atomically(path_, store_file_text(merged), &error, calls_);
   // Under the lock no other flush is writing one, so every temporary left is a dead one's.
   remove_stale_temporaries(path_, std::chrono::seconds(0));
   if (!written) return fail(error);

@@ -24,6 +24,12 @@
 
 namespace engine {
 
+// The store file's text for these values, and back: parse_store_text is false (with *why,
+// naming the line) for anything store_file_text cannot have written.
+std::string store_file_text(const std::map<std::string, int>& values);
+bool parse_store_text(const std::string& content, std::map<std::string, int>* values,
+                      std::string* why);
+
 class Store {
  public:
   // The largest store file read; the game's own is a few dozen bytes.
