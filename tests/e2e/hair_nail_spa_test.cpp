@@ -127,9 +127,10 @@ TEST_F(HairNailSpaTest, NailSpaPlaysFromTheHubToTheLastNailAndBackThroughTheOver
   for (int i = 0; i < 9; ++i)
     add(expected, {"off", "pretty.mp3", "on"});
   // The last nail: the completion locks input and opens the panel at once; its sparkle
-  // comes 0.1 s later within the same lock. Then the overlay's hub button.
+  // comes 0.1 s later within the same lock. The finger is lifted after it; then the overlay's
+  // hub button.
   add(expected, {"cool.mp3", "Particle_sound.mp3", "off", "tap_sound.mp3", "pretty.mp3", "on",
-                 "tap_sound.mp3"});
+                 "tool_needto_use =7", "tap_sound.mp3"});
   EXPECT_EQ(lines(steps_of(r.trace, "Nail_Spa_Playarea")), lines(expected));
 
   // Every lock, the sparkles' and the completions', lasts 1 s; the last sparkle's does not
