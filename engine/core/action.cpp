@@ -18,6 +18,44 @@ float lerp(float a, float b, float t) {
 }
 }  // namespace
 
+namespace {
+// Blocks of 16 to 256 bytes by steps of 16; bigger actions use the heap. Under the address
+// sanitizer every action is a heap block of its own, so that a stale one is still caught.
+constexpr std::size_t kGrain = 16;
+constexpr std::size_t kClasses = 16;
+struct FreeBlock {
+  FreeBlock* next;
+};
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+FreeBlock* free_blocks[kClasses] = {};
+}  // namespace
+
+void* Action::operator new(std::size_t size) {
+  std::size_t c = size == 0 ? 1 : (size + kGrain - 1) / kGrain;
+  if (!kPooled || c > kClasses) return ::operator new(size);
+  if (FreeBlock* b = free_blocks[c - 1]) {
+    free_blocks[c - 1] = b->next;
+    return b;
+  }
+  return ::operator new(c* kGrain);
+}
+
+void Action::operator delete(void* p, std::size_t size) noexcept {
+  if (!p) return;
+  std::size_t c = size == 0 ? 1 : (size + kGrain - 1) / kGrain;
+  if (!kPooled || c > kClasses) {
+    ::operator delete(p);
+    return;
+  }
+  auto* b = static_cast<FreeBlock*>(p);
+  b->next = free_blocks[c - 1];
+  free_blocks[c - 1] = b;
+}
+
 void IntervalAction::start(Node& target) {
   Action::start(target);
   elapsed_ = 0;

@@ -6,6 +6,7 @@
 // Durations are seconds; angles degrees, clockwise; positions points in the parent's space.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +21,11 @@ class Node;
 class Action {
  public:
   virtual ~Action() = default;
+  // Actions are small and short-lived (a tool's every move may start a few): they come from
+  // free lists by size rather than the general heap, so that a touch allocates nothing once
+  // the game has warmed up.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
   // Called once, on the first frame the action runs; captures start values.
   virtual void start(Node& target) { target_ = &target; }
   // Advances by dt seconds and returns the part of dt left over after the action ended

@@ -27,6 +27,8 @@ class Log {
  private:
   Recorder* recorder_ = nullptr;
   bool echo_ = true;
+  std::string line_;  // print's line, reused
+  bool printing_ = false;
 };
 
 }  // namespace engine

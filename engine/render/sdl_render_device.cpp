@@ -41,6 +41,75 @@ struct SdlRenderDevice::Impl {
   }
 };
 
+struct SdlCallRecording::Impl {
+  enum class Kind { Copy, Geometry, Fill };
+  struct Call {
+    Kind kind;
+    SDL_Texture* texture = nullptr;
+    SDL_Rect src{};
+    SDL_FRect dst{};
+    double angle = 0;
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    bool ex = false;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_ScaleMode scale = SDL_ScaleModeNearest;
+    SDL_Color mod{255, 255, 255, 255};
+    std::vector<SDL_Vertex> vertices{};
+    std::vector<int> indices{};
+  };
+  SDL_Renderer* renderer = nullptr;
+  SDL_Color clear{0, 0, 0, 255};
+  std::vector<Call> calls;
+};
+
+SdlCallRecording::SdlCallRecording() : impl(std::make_unique<Impl>()) {}
+SdlCallRecording::~SdlCallRecording() = default;
+
+int SdlCallRecording::draw_calls() const {
+  return static_cast<int>(impl->calls.size());
+}
+
+void SdlCallRecording::replay() const {
+  SDL_Renderer* r = impl->renderer;
+  if (!r) return;
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r, impl->clear.r, impl->clear.g, impl->clear.b, impl->clear.a);
+  SDL_RenderClear(r);
+  for (const Impl::Call& c : impl->calls) {
+    switch (c.kind) {
+      case Impl::Kind::Copy:
+        SDL_SetTextureColorMod(c.texture, c.mod.r, c.mod.g, c.mod.b);
+        SDL_SetTextureAlphaMod(c.texture, c.mod.a);
+        SDL_SetTextureBlendMode(c.texture, c.blend);
+        SDL_SetTextureScaleMode(c.texture, c.scale);
+        if (c.ex)
+          SDL_RenderCopyExF(r, c.texture, &c.src, &c.dst, c.angle, nullptr, c.flip);
+        else
+          SDL_RenderCopyF(r, c.texture, &c.src, &c.dst);
+        break;
+      case Impl::Kind::Geometry:
+        if (c.texture) {
+          SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+          SDL_SetTextureAlphaMod(c.texture, 255);
+          SDL_SetTextureBlendMode(c.texture, c.blend);
+          SDL_SetTextureScaleMode(c.texture, c.scale);
+        } else {
+          SDL_SetRenderDrawBlendMode(r, c.blend);
+        }
+        SDL_RenderGeometry(r, c.texture, c.vertices.data(), static_cast<int>(c.vertices.size()),
+                           c.indices.empty() ? nullptr : c.indices.data(),
+                           static_cast<int>(c.indices.size()));
+        break;
+      case Impl::Kind::Fill:
+        SDL_SetRenderDrawBlendMode(r, c.blend);
+        SDL_SetRenderDrawColor(r, c.mod.r, c.mod.g, c.mod.b, c.mod.a);
+        SDL_RenderFillRectF(r, &c.dst);
+        break;
+    }
+  }
+  SDL_RenderFlush(r);
+}
+
 namespace {
 
 // A texture of ours. It keeps the renderer alive so that a texture still held by a sprite or
@@ -350,9 +419,17 @@ void SdlRenderDevice::begin_frame(Color4B clear) {
   SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(impl_->renderer, clear.r, clear.g, clear.b, clear.a);
   SDL_RenderClear(impl_->renderer);
+  recording_ = record_next_;
+  record_next_ = nullptr;
+  if (recording_) {
+    recording_->impl->renderer = impl_->renderer;
+    recording_->impl->clear = {clear.r, clear.g, clear.b, clear.a};
+    recording_->impl->calls.clear();
+  }
 }
 
 void SdlRenderDevice::end_frame() {
+  recording_ = nullptr;
   if (!pending_capture_.empty()) {
     capture_error_.clear();
     capture_ok_ = save_output_png(pending_capture_, &capture_error_);
@@ -521,6 +598,17 @@ void SdlRenderDevice::draw_sprite(const SpriteDraw& s) {
       SDL_RenderCopyF(r, tex->sdl(), &src, &dst);
     else
       SDL_RenderCopyExF(r, tex->sdl(), &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    if (recording_)
+      recording_->impl->calls.push_back(
+          {.kind = SdlCallRecording::Impl::Kind::Copy,
+           .texture = tex->sdl(),
+           .src = src,
+           .dst = dst,
+           .flip = SDL_RendererFlip(flip),
+           .ex = flip != 0,
+           .blend = blend,
+           .scale = scaled ? SDL_ScaleModeLinear : SDL_ScaleModeNearest,
+           .mod = {s.color.r, s.color.g, s.color.b, s.color.a}});
     return;
   }
 
@@ -538,6 +626,18 @@ void SdlRenderDevice::draw_sprite(const SpriteDraw& s) {
     tex->set_scale_mode(impl_->software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_RenderCopyExF(r, tex->sdl(), &src, &dst, angle, nullptr,
                       cross < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    if (recording_)
+      recording_->impl->calls.push_back(
+          {.kind = SdlCallRecording::Impl::Kind::Copy,
+           .texture = tex->sdl(),
+           .src = src,
+           .dst = dst,
+           .angle = angle,
+           .flip = cross < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE,
+           .ex = true,
+           .blend = blend,
+           .scale = impl_->software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear,
+           .mod = {s.color.r, s.color.g, s.color.b, s.color.a}});
     return;
   }
 
@@ -556,6 +656,13 @@ void SdlRenderDevice::draw_sprite(const SpriteDraw& s) {
   }
   const int indices[6] = {0, 1, 2, 2, 1, 3};
   SDL_RenderGeometry(r, tex->sdl(), v, 4, indices, 6);
+  if (recording_)
+    recording_->impl->calls.push_back({.kind = SdlCallRecording::Impl::Kind::Geometry,
+                                       .texture = tex->sdl(),
+                                       .blend = blend,
+                                       .scale = SDL_ScaleModeLinear,
+                                       .vertices = {v, v + 4},
+                                       .indices = {indices, indices + 6}});
 }
 
 void SdlRenderDevice::fill_rect(const Affine& transform, Size size, Color4B color) {
@@ -569,6 +676,12 @@ void SdlRenderDevice::fill_rect(const Affine& transform, Size size, Color4B colo
     snap(m.ty, m.ty + m.d * size.height, &dst.y, &dst.h);
     SDL_SetRenderDrawBlendMode(r, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderFillRectF(r, &dst);
+    if (recording_)
+      recording_->impl->calls.push_back(
+          {.kind = SdlCallRecording::Impl::Kind::Fill,
+           .dst = dst,
+           .blend = color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND,
+           .mod = {color.r, color.g, color.b, color.a}});
     return;
   }
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
@@ -583,6 +696,11 @@ void SdlRenderDevice::fill_rect(const Affine& transform, Size size, Color4B colo
   }
   const int indices[6] = {0, 1, 2, 2, 1, 3};
   SDL_RenderGeometry(r, nullptr, v, 4, indices, 6);
+  if (recording_)
+    recording_->impl->calls.push_back({.kind = SdlCallRecording::Impl::Kind::Geometry,
+                                       .blend = SDL_BLENDMODE_BLEND,
+                                       .vertices = {v, v + 4},
+                                       .indices = {indices, indices + 6}});
 }
 
 void SdlRenderDevice::draw_triangles(const Texture* texture, const Vertex* vertices, int count,
@@ -609,6 +727,12 @@ void SdlRenderDevice::draw_triangles(const Texture* texture, const Vertex* verti
     SDL_SetRenderDrawBlendMode(impl_->renderer, sdl_blend(blend));
   }
   SDL_RenderGeometry(impl_->renderer, sdl_tex, out.data(), count, nullptr, 0);
+  if (recording_)
+    recording_->impl->calls.push_back({.kind = SdlCallRecording::Impl::Kind::Geometry,
+                                       .texture = sdl_tex,
+                                       .blend = sdl_blend(blend),
+                                       .scale = SDL_ScaleModeLinear,
+                                       .vertices = out});
 }
 
 // --- PNG files --------------------------------------------------------------------------

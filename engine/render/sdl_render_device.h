@@ -28,6 +28,22 @@ struct SDL_Window;
 
 namespace engine {
 
+// One frame's SDL calls as the device issued them (the benchmarks' bare loop): replay() sends
+// the same calls with the same textures, rectangles and states straight to SDL, with no node
+// tree, no transforms and no state tracking of ours.
+class SdlCallRecording {
+ public:
+  SdlCallRecording();
+  ~SdlCallRecording();
+  SdlCallRecording(const SdlCallRecording&) = delete;
+  SdlCallRecording& operator=(const SdlCallRecording&) = delete;
+  // Clears the output, issues every call, flushes.
+  void replay() const;
+  int draw_calls() const;
+  struct Impl;
+  std::unique_ptr<Impl> impl;
+};
+
 inline constexpr int kDesignWidth = 768;
 inline constexpr int kDesignHeight = 1024;
 
@@ -73,6 +89,9 @@ class SdlRenderDevice : public RenderDevice {
   }
   // Sprites skipped because their box lay wholly outside the view (for tests and benches).
   int culled_count() const { return culled_; }
+  // The next frame on the device's own output (begin_frame to end_frame) is also written down
+  // call by call into `into` (which must outlive that frame and the device's textures' use).
+  void record_next_frame(SdlCallRecording* into) { record_next_ = into; }
   SDL_Window* window() const;
 
   struct Impl;
@@ -82,6 +101,8 @@ class SdlRenderDevice : public RenderDevice {
   std::shared_ptr<Impl> impl_;
   bool headless_;
   int culled_ = 0;
+  SdlCallRecording* record_next_ = nullptr;
+  SdlCallRecording* recording_ = nullptr;
   std::string pending_capture_;
   bool capture_ok_ = false;
   std::string capture_error_ = "no capture was asked for";
