@@ -176,7 +176,11 @@ ParticleSystem::ParticleSystem(Director& director, ParticleDefinition definition
 
 ParticleSystem::ParticleSystem(Director& director,
                                std::shared_ptr<const ParticleDefinition> definition, uint32_t seed)
-    : Node(director), shared_def_(std::move(definition)), def_(*shared_def_), rng_(seed) {
+    : Node(director),
+      shared_def_(std::move(definition)),
+      def_(*shared_def_),
+      rng_(std::make_unique<std::mt19937>(seed)),
+      seed_(seed) {
   set_position(def_.source_position);
   particles_.reserve(static_cast<size_t>(def_.max_particles));
   if (!def_.texture_file.empty()) texture_ = director.textures().get(def_.texture_file);
@@ -236,7 +240,23 @@ std::unique_ptr<ParticleSystem> ParticleSystem::create(Director& director,
 }
 
 float ParticleSystem::rnd() {
-  return std::uniform_real_distribution<float>(-1.0f, 1.0f)(rng_);
+  if (!rng_) {
+    rng_ = std::make_unique<std::mt19937>(seed_);
+    rng_->discard(draws_);
+  }
+  // The engine's draws are counted as they are made, so the sequence can be taken up again.
+  struct Counted {
+    using result_type = std::mt19937::result_type;
+    static constexpr result_type min() { return std::mt19937::min(); }
+    static constexpr result_type max() { return std::mt19937::max(); }
+    result_type operator()() {
+      ++*draws;
+      return (*engine)();
+    }
+    std::mt19937* engine;
+    uint64_t* draws;
+  } counted{rng_.get(), &draws_};
+  return std::uniform_real_distribution<float>(-1.0f, 1.0f)(counted);
 }
 
 void ParticleSystem::stop_system() {
@@ -351,6 +371,7 @@ void ParticleSystem::update(float dt) {
 void ParticleSystem::release_buffers() {
   std::vector<Particle>().swap(particles_);
   std::vector<Vertex>().swap(vertices_);
+  rng_.reset();
 }
 
 void ParticleSystem::visit(RenderDevice& device, const Affine& parent_world) {

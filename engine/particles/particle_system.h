@@ -107,7 +107,11 @@ class ParticleSystem : public Node {
   const ParticleDefinition& def_;
   std::string file_;
   std::shared_ptr<Texture> texture_;
-  std::mt19937 rng_;
+  // The emitter's own random sequence (2.5 KiB of state): given back once the effect is over
+  // and made again, at the same point of the sequence, if the effect is started again.
+  std::unique_ptr<std::mt19937> rng_;
+  uint32_t seed_;
+  uint64_t draws_ = 0;
   std::vector<Particle> particles_;
   std::vector<Vertex> vertices_;
   bool active_ = true;

@@ -252,5 +252,54 @@ TEST_F(ParticleFiles, AFinishedEffectStaysInTheTreeAndIsNoLongerUpdatedOrDrawn) 
   EXPECT_GT(fx->particle_count(), 0);
 }
 
+// Records the particles' corners an emitter hands the device.
+class Corners : public NullRenderDevice {
+ public:
+  void draw_triangles(const Texture*, const Vertex* v, int n, BlendMode) override {
+    for (int i = 0; i < n; ++i)
+      points.push_back(v[i].position);
+  }
+  std::vector<Vec2> points;
+};
+
+TEST(FinishedEffects, ARestartedEffectTakesItsRandomSequenceUpWhereItStopped) {
+  // An effect gives back its random state once finished. Started again, it must go on with the
+  // numbers an effect that kept its state would draw: two emitters of one seed, one stopped
+  // (its world no longer stepped) after its last emission and before its end, the other run
+  // to its end; both started again, they throw the same particles.
+  ParticleDefinition def;
+  def.max_particles = 20;
+  def.duration = 0.1f;
+  def.life = 0.5f;
+  def.life_var = 0.2f;
+  def.speed = 50;
+  def.speed_var = 20;
+  def.angle_var = 180;
+  def.start_size = 4;
+  def.start_size_var = 2;
+  def.texture_file = "4x4.png";
+  World kept_world, released_world;
+  auto run = [&](World& w) {
+    ParticleSystem* fx =
+        w.run_layer()->add_child(std::make_unique<ParticleSystem>(*w.director, def, 99u));
+    return fx;
+  };
+  ParticleSystem* kept = run(kept_world);
+  ParticleSystem* released = run(released_world);
+  kept_world.seconds(0.2);
+  released_world.seconds(2);
+  ASSERT_FALSE(kept->is_finished());
+  ASSERT_TRUE(released->is_finished());
+  kept->reset_system();
+  released->reset_system();
+  kept_world.seconds(0.1);
+  released_world.seconds(0.1);
+  Corners a, b;
+  kept->draw(a, Affine{});
+  released->draw(b, Affine{});
+  ASSERT_FALSE(a.points.empty());
+  EXPECT_EQ(a.points, b.points);
+}
+
 }  // namespace
 }  // namespace engine
