@@ -5,8 +5,9 @@
 //    animates, a burst fades, a panel slides), so after `window` frames the game is played to
 //    the state again, untimed.
 //  - BM_Draw/NAME: the state's first frame drawn again and again (nothing stepped).
-//  - BM_Bare/NAME: the same state's frame as a bare loop: the SDL calls the device issued for
-//    it, sent again straight to SDL (same textures, rectangles and states), with no node tree.
+//  - beside each, in turns with it, the bare loop (counter bare_ms, and ratio_to_bare): the SDL
+//    calls the device issued for the same frame, sent again straight to SDL (same textures,
+//    rectangles and states), with no node tree, no update and no state tracking of ours.
 //  - counters: draw_calls (SDL calls a frame) against visible_quads (sprites and colour layers
 //    whose box lies on screen) plus emitters (particle systems with particles): a figure that
 //    does not depend on the machine.
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -75,6 +77,7 @@ namespace {
 
 using namespace engine;
 constexpr double kFrame = 1.0 / 60;
+using Clock = std::chrono::steady_clock;
 
 // The game as the headless runner starts it, on the software renderer, with no sound device.
 struct Game {
@@ -180,7 +183,15 @@ struct Scenario {
   const char* name;
   std::string script;  // from launch to the state
   int window;          // frames the state lasts
+  // A touch-down given after the script, whose frame is the first one timed (the camera's
+  // capture runs in the frame after its tap).
+  std::optional<Vec2> then_down = std::nullopt;
 };
+
+void reach(Game& g, const Scenario& sc) {
+  g.play(sc.script);
+  if (sc.then_down) g.director->events().touch_down(g.view(*sc.then_down));
+}
 
 // Menu to hub, as every road starts.
 const std::string kToHub = "wait 3.7\ntap 650.74 495.04\nwait 0.5\n";
@@ -231,7 +242,7 @@ const Scenario kScreens[] = {
               "tap 650 220\n",
      50},
     {"dressup_category_sliding", kToHub + "tap 383 513\nwait 1.8\ntap 70 820\n", 50},
-    {"photo_view_capture", kToHub + "tap 617.62 513\nwait 1.2\ntap 85 750\n", 30},
+    {"photo_view_capture", kToHub + "tap 617.62 513\nwait 1.2\n", 30, Vec2{85, 750}},
 };
 
 void set_draw_counters(benchmark::State& st, Game& g, const SdlCallRecording& rec) {
@@ -244,50 +255,83 @@ void set_draw_counters(benchmark::State& st, Game& g, const SdlCallRecording& re
       quads + emitters > 0 ? double(rec.draw_calls()) / (quads + emitters) : 0;
 }
 
+// The game's frame and the bare loop's, taken in turns so that both meet the same load on the
+// machine: the game's is the benchmark's time, the bare loop's a counter beside it.
+void report_bare(benchmark::State& st, double game_seconds, double bare_seconds, int frames) {
+  st.counters["bare_ms"] = bare_seconds * 1e3 / std::max(1, frames);
+  st.counters["ratio_to_bare"] = bare_seconds > 0 ? game_seconds / bare_seconds : 0;
+}
+
 void BM_Screen(benchmark::State& st, const Scenario* sc) {
   auto game = std::make_unique<Game>();
-  game->play(sc->script);
-  SdlCallRecording rec;
-  game->device->record_next_frame(&rec);
+  reach(*game, *sc);
+  auto rec = std::make_unique<SdlCallRecording>();
+  game->device->record_next_frame(rec.get());
   game->director->draw();
-  set_draw_counters(st, *game, rec);
+  set_draw_counters(st, *game, *rec);
   int left = sc->window;
+  double game_s = 0, bare_s = 0, update_s = 0;
+  int frames = 0;
   for (auto _ : st) {
     if (left == 0) {
-      st.PauseTiming();
+      // Played to the state again, untimed (manual time counts only what is measured).
+      rec.reset();
       game.reset();
       game = std::make_unique<Game>();
-      game->play(sc->script);
+      reach(*game, *sc);
+      rec = std::make_unique<SdlCallRecording>();
+      game->device->record_next_frame(rec.get());
+      game->director->draw();
       left = sc->window;
-      st.ResumeTiming();
     }
+    auto t0 = Clock::now();
     game->director->step(kFrame);
+    auto tu = Clock::now();
     game->director->draw();
+    auto t1 = Clock::now();
+    // This very frame's calls, written down by drawing it once more (untimed; drawing changes
+    // nothing), then sent bare.
+    game->device->record_next_frame(rec.get());
+    game->director->draw();
+    auto t1b = Clock::now();
+    rec->replay();
+    auto t2 = Clock::now();
+    const double g = std::chrono::duration<double>(t1 - t0).count();
+    st.SetIterationTime(g);
+    game_s += g;
+    update_s += std::chrono::duration<double>(tu - t0).count();
+    bare_s += std::chrono::duration<double>(t2 - t1b).count();
+    ++frames;
     --left;
   }
+  report_bare(st, game_s, bare_s, frames);
+  st.counters["update_ms"] = update_s * 1e3 / std::max(1, frames);
 }
 
-// The state's frame drawn again and again, nothing stepped: the very frame the bare loop sends.
+// The state's first frame drawn again and again, nothing stepped: the very frame the bare loop
+// sends.
 void BM_Draw(benchmark::State& st, const Scenario* sc) {
   Game game;
-  game.play(sc->script);
+  game.play(sc->script);  // the state's frame as it stands (a capture, if any, is not drawing)
   SdlCallRecording rec;
   game.device->record_next_frame(&rec);
   game.director->draw();
   set_draw_counters(st, game, rec);
-  for (auto _ : st)
+  double game_s = 0, bare_s = 0;
+  int frames = 0;
+  for (auto _ : st) {
+    auto t0 = Clock::now();
     game.director->draw();
-}
-
-void BM_Bare(benchmark::State& st, const Scenario* sc) {
-  Game game;
-  game.play(sc->script);
-  SdlCallRecording rec;
-  game.device->record_next_frame(&rec);
-  game.director->draw();
-  set_draw_counters(st, game, rec);
-  for (auto _ : st)
+    auto t1 = Clock::now();
     rec.replay();
+    auto t2 = Clock::now();
+    const double g = std::chrono::duration<double>(t1 - t0).count();
+    st.SetIterationTime(g);
+    game_s += g;
+    bare_s += std::chrono::duration<double>(t2 - t1).count();
+    ++frames;
+  }
+  report_bare(st, game_s, bare_s, frames);
 }
 
 // --- what the trees keep ---------------------------------------------------------------------
@@ -338,8 +382,6 @@ const Held kHeld[] = {
      {119.27f, 428.06f},
      {123.27f, 424.06f}},
 };
-
-using Clock = std::chrono::steady_clock;
 
 void BM_ToolMove(benchmark::State& st, const Held* h) {
   Game game;
@@ -392,12 +434,11 @@ BENCHMARK(BM_MakeupItemTap)->UseManualTime()->Iterations(2000)->Unit(benchmark::
 int register_all() {
   for (const Scenario& sc : kScreens) {
     benchmark::RegisterBenchmark((std::string("BM_Screen/") + sc.name).c_str(), BM_Screen, &sc)
+        ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(240);
     benchmark::RegisterBenchmark((std::string("BM_Draw/") + sc.name).c_str(), BM_Draw, &sc)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(240);
-    benchmark::RegisterBenchmark((std::string("BM_Bare/") + sc.name).c_str(), BM_Bare, &sc)
+        ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(240);
   }
