@@ -400,7 +400,7 @@ void Nail_Spa_Playarea::clip_nail(int index) {
   after(0.1f, &Nail_Spa_Playarea::nail_cutparticle);
 }
 
-engine::ParticleSystem* Nail_Spa_Playarea::sparkle(const char* file, Spot spot) {
+engine::ParticleSystem* Nail_Spa_Playarea::sparkle(const char* file, WholePoint spot) {
   lock_for(1.0f);
   salon::play_sound(director(), "pretty.mp3");
   auto p = engine::ParticleSystem::create(director(), file);

@@ -21,7 +21,8 @@ class Nail_Spa_Playarea : public salon::ToolStepScreen<Nail_Spa_Playarea> {
   void naildurt_particle(float dt);
   void nail_cutparticle(float dt);
 
-  struct Spot {
+  // A sparkle's spot in whole design points (truncated towards zero).
+  struct WholePoint {
     int x = 0;
     int y = 0;
   };
@@ -62,8 +63,8 @@ class Nail_Spa_Playarea : public salon::ToolStepScreen<Nail_Spa_Playarea> {
   engine::Sprite* buffer_icon = nullptr;
   engine::Sprite* cutter_icon = nullptr;
 
-  Spot buff_spot;  // where the next dust-removal sparkle shows
-  Spot cut_spot;   // where the next clipping sparkle shows
+  WholePoint buff_spot;  // where the next dust-removal sparkle shows
+  WholePoint cut_spot;   // where the next clipping sparkle shows
   engine::ParticleSystem* buff_effect = nullptr;
 
  private:
@@ -76,5 +77,5 @@ class Nail_Spa_Playarea : public salon::ToolStepScreen<Nail_Spa_Playarea> {
   void buff_nail(int index);
   void clip_nail(int index);
   // A sparkle at `spot`, with its sound and a second without input.
-  engine::ParticleSystem* sparkle(const char* file, Spot spot);
+  engine::ParticleSystem* sparkle(const char* file, WholePoint spot);
 };
