@@ -148,8 +148,14 @@ TEST_F(TourTest, PagesLinkOnlyPicturesTheTourTakesAndScreensPageShowsThemAll) {
   const std::set<std::string> on_page =
       pictures_linked(read_file((kSource / "docs" / "screens.md").string()));
   EXPECT_EQ(on_page, taken) << "scripts/make_screens.sh rewrites docs/screens.md";
-  for (const std::string& picture : pictures_linked(read_file((kSource / "README.md").string())))
-    EXPECT_TRUE(taken.count(picture)) << "README.md links " << picture;
+  // Every other page (the README, the guides in docs/) may link any of them, and no other.
+  std::vector<fs::path> pages = {kSource / "README.md"};
+  for (const fs::directory_entry& e : fs::directory_iterator(kSource / "docs"))
+    if (e.path().extension() == ".md" && e.path().filename() != "screens.md")
+      pages.push_back(e.path());
+  for (const fs::path& page : pages)
+    for (const std::string& picture : pictures_linked(read_file(page.string())))
+      EXPECT_TRUE(taken.count(picture)) << page.filename() << " links " << picture;
   std::set<std::string> committed;
   for (const fs::directory_entry& e : fs::directory_iterator(kSource / "docs" / "screens"))
     committed.insert(e.path().filename().string());
