@@ -1,6 +1,7 @@
 // The screenshot tour (docs/tour.script): each shot shows the screen it is named for, the
-// pages link only pictures the tour takes, and a desktop run with no display plays the tour
-// (copied beside the program) instead of failing.
+// pages link only pictures the tour takes (and only files and headings that exist), and a
+// desktop run with no display plays the tour (copied beside the program) instead of failing.
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -101,6 +102,38 @@ std::set<std::string> pictures_linked(const std::string& page) {
   return out;
 }
 
+// The README and every page in docs/.
+std::vector<fs::path> doc_pages() {
+  std::vector<fs::path> pages = {kSource / "README.md"};
+  for (const fs::directory_entry& e : fs::directory_iterator(kSource / "docs"))
+    if (e.path().extension() == ".md") pages.push_back(e.path());
+  return pages;
+}
+
+// The anchors of a page's headings, as the usual Markdown renderers make them: lower case,
+// spaces to hyphens, other punctuation dropped.
+std::set<std::string> anchors_of(const std::string& page) {
+  std::set<std::string> out;
+  std::istringstream in(page);
+  std::string line;
+  bool in_code = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("```", 0) == 0) in_code = !in_code;
+    if (in_code || line.empty() || line[0] != '#') continue;
+    const size_t text = line.find_first_not_of('#');
+    if (text == std::string::npos || line[text] != ' ') continue;
+    std::string anchor;
+    for (char c : line.substr(text + 1)) {
+      if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_')
+        anchor += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      else if (c == ' ')
+        anchor += '-';
+    }
+    out.insert(anchor);
+  }
+  return out;
+}
+
 class TourTest : public SalonTest {};
 
 TEST_F(TourTest, EveryShotShowsTheScreenAndStateItIsNamedFor) {
@@ -149,17 +182,36 @@ TEST_F(TourTest, PagesLinkOnlyPicturesTheTourTakesAndScreensPageShowsThemAll) {
       pictures_linked(read_file((kSource / "docs" / "screens.md").string()));
   EXPECT_EQ(on_page, taken) << "scripts/make_screens.sh rewrites docs/screens.md";
   // Every other page (the README, the guides in docs/) may link any of them, and no other.
-  std::vector<fs::path> pages = {kSource / "README.md"};
-  for (const fs::directory_entry& e : fs::directory_iterator(kSource / "docs"))
-    if (e.path().extension() == ".md" && e.path().filename() != "screens.md")
-      pages.push_back(e.path());
-  for (const fs::path& page : pages)
+  for (const fs::path& page : doc_pages())
     for (const std::string& picture : pictures_linked(read_file(page.string())))
       EXPECT_TRUE(taken.count(picture)) << page.filename() << " links " << picture;
   std::set<std::string> committed;
   for (const fs::directory_entry& e : fs::directory_iterator(kSource / "docs" / "screens"))
     committed.insert(e.path().filename().string());
   EXPECT_EQ(committed, taken) << "docs/screens/ holds the tour's pictures, no others";
+}
+
+TEST(DocsTest, PagesLinkOnlyFilesAndHeadingsThatExist) {
+  // Relative Markdown links, with an optional #anchor; web links are not followed.
+  static const std::regex link(R"(\]\(([^)#\s]*)(#[^)\s]*)?\))");
+  for (const fs::path& page : doc_pages()) {
+    const std::string text = read_file(page.string());
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), link);
+         it != std::sregex_iterator(); ++it) {
+      const std::string target = (*it)[1], anchor = (*it)[2];
+      if (target.find("://") != std::string::npos) continue;
+      SCOPED_TRACE(page.filename().string() + " links " + target + anchor);
+      const fs::path file = target.empty() ? page : page.parent_path() / target;
+      if (!fs::exists(file)) {
+        ADD_FAILURE() << "no such file";
+        continue;
+      }
+      if (!anchor.empty() && file.extension() == ".md") {
+        EXPECT_TRUE(anchors_of(read_file(file.string())).count(anchor.substr(1)))
+            << "no such heading";
+      }
+    }
+  }
 }
 
 TEST(TourFallbackTest, NoDisplayPlaysTheHeadlessTourBesideTheProgram) {
