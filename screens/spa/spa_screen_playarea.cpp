@@ -466,10 +466,12 @@ void spa_screen_playarea::build_steps() {
                    .icon_back = Spot{{3442, 230}},
                    .sound = "ohwow.mp3",
                    .locks_input = false},
+          // Kept in hand, and its hum comes back with the next drag from anywhere.
           .release = {.icon_back = Spot{{3442, 230}},
                       .in_hand = park_at(190.95f, -2000),
                       .emitter = park_at(170.95f, -2000),
-                      .keeps_tool = true},
+                      .keeps_tool = true,
+                      .rearms_loop = true},
       },
   };
 }

@@ -534,12 +534,14 @@ TEST(FaceSpa, SteamerReleaseKeepsItButStopsItsSound) {
   EXPECT_EQ(w.events.only({"stop"}), (std::vector<std::string>{"stop_effects"}));
   EXPECT_EQ(s.tool_using, 11);
   EXPECT_EQ(s.steamer_in_hand->position(), (V{190.95f, -2000}));
-  // A drag from anywhere moves the kept steamer, but only a pick-up re-arms its loop.
+  // A drag from anywhere moves the kept steamer and starts its hum again, once.
+  w.events.clear();
   w.down(700, 900);
   w.frames(1);
   w.work(s.face_mask, {}, 2);
   EXPECT_EQ(s.steam_fx->position(), s.steamer_in_hand->position() + V(0, 30));
-  EXPECT_FALSE(w.events.has("effect steam_playing.mp3 loop"));
+  EXPECT_EQ(w.events.only({"effect steam"}),
+            (std::vector<std::string>{"effect steam_playing.mp3 loop"}));
   w.release();
   // A drag from the icon re-arms the loop; the timer still runs from the first move.
   w.seconds(2);
