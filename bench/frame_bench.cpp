@@ -269,6 +269,39 @@ void BM_BareSdlLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_BareSdlLoop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// A shot of that frame written as a PNG: the device's writer (libpng's fast setting, then the
+// safe write: temporary file, sync, rename) against SDL_image's default level to a plain file.
+void BM_ShotPng(benchmark::State& state) {
+  Bench& b = bench();
+  b.director->draw();
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  b.device->read_output(&rgba, &w, &h, nullptr);
+  std::string path = b.dir + "/shot.png";
+  for (auto _ : state) {
+    std::string error;
+    if (!write_png_atomically(path, w, h, rgba, &error)) state.SkipWithError(error.c_str());
+  }
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+}
+BENCHMARK(BM_ShotPng)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_ShotPngSdlImageDefault(benchmark::State& state) {
+  Bench& b = bench();
+  b.director->draw();
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  b.device->read_output(&rgba, &w, &h, nullptr);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+  std::string path = b.dir + "/shot_sdl.png";
+  for (auto _ : state)
+    if (IMG_SavePNG(surface, path.c_str()) != 0) state.SkipWithError(IMG_GetError());
+  SDL_FreeSurface(surface);
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+}
+BENCHMARK(BM_ShotPngSdlImageDefault)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool clang-format
   emscripten chromium chromium-driver python3-selenium
   clang libclang-rt-14-dev
+  time bc
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -788,8 +788,8 @@ bool write_png_atomically(const std::string& path, int width, int height,
   }
 #ifdef SALON_LIBPNG
   // libpng's fast setting: shots and saved pictures are written often and read rarely, so
-  // speed matters more than a smaller file (about ten times faster than SDL_image's default
-  // level on a full screen).
+  // speed matters more than a smaller file (on a busy full-screen frame about half the time of
+  // SDL_image's default level, for a file two and a half times larger: bench/frame_bench).
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(width);
