@@ -1,6 +1,6 @@
 // The salon program: the game in a desktop window, or headless from a script (--headless).
-// Without a display, a desktop run plays the headless tour (tour.script beside the program)
-// instead, so the program shows what it does on any machine.
+// Without a display, a desktop run plays the headless tour (tour.script beside the program,
+// or in the installed share folder) instead, so the program shows what it does on any machine.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -46,14 +46,16 @@ int main(int argc, char** argv) {
 #endif
 
   if (!has_display()) {
-    // The tour keeps its own writable directory and shots beside the program, so it never
-    // touches the player's saved store.
+    // The tour keeps its own writable directory and shots, so it never touches the player's
+    // saved store: beside the program in a build tree; installed, where the program's folder is
+    // not ours to write, inside the player's data directory.
     std::string dir = engine::program_dir();
+    std::string out = engine::runs_installed(dir) ? engine::resolve_data_dir(options) : dir;
     engine::LaunchOptions tour = options;
     tour.headless = true;
-    tour.script = dir + "/tour.script";
-    tour.shots = dir + "/tour-shots";
-    if (tour.data_dir.empty()) tour.data_dir = dir + "/tour-data";
+    tour.script = engine::resource_dir(dir) + "/tour.script";
+    tour.shots = out + "/tour-shots";
+    if (tour.data_dir.empty()) tour.data_dir = out + "/tour-data";
     std::fprintf(stderr,
                  "salon: no display (neither DISPLAY nor WAYLAND_DISPLAY is set), so here is the "
                  "headless tour instead: %s\nsalon: its screenshots go to %s\n",

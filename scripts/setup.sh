@@ -12,6 +12,7 @@ packages=(
   emscripten chromium chromium-driver python3-selenium
   clang libclang-rt-14-dev
   time bc
+  lintian desktop-file-utils dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -56,7 +56,8 @@ std::string usage_text(const std::string& program) {
          "  --shots DIR             folder for `shot` pictures (default: the current one)\n"
          "  --data-dir DIR          writable folder (default: $XDG_DATA_HOME/pearlbox_salon\n"
          "                          or ~/.local/share/pearlbox_salon)\n"
-         "  --assets DIR            assets folder (default: assets/ beside the program)\n"
+         "  --assets DIR            assets folder (default: assets/ beside the program, else\n"
+         "                          ../share/pearlbox-salon/assets from it, as installed)\n"
          "  --device-language CODE  the device's language, two letters (default: en)\n"
          "  --seed N                seed the random source, for repeatable runs\n"
          "  --host all              headless: every host method exists (calls are traced)\n"
@@ -201,7 +202,21 @@ bool start_game(Director& director, StartHook hook) {
 
 std::string resolve_assets_dir(const LaunchOptions& options) {
   if (!options.assets.empty()) return options.assets;
-  return program_dir() + "/assets";
+  return resource_dir(program_dir()) + "/assets";
+}
+
+std::string resource_dir(const std::string& program_dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(fs::path(program_dir) / "assets", ec)) return program_dir;
+  // The share folder's name is the package's (packaging/CMakeLists.txt installs there).
+  fs::path share = fs::path(program_dir).parent_path() / "share" / "pearlbox-salon";
+  if (fs::is_directory(share / "assets", ec)) return share.lexically_normal().string();
+  return program_dir;
+}
+
+bool runs_installed(const std::string& program_dir) {
+  return resource_dir(program_dir) != program_dir;
 }
 
 }  // namespace engine

@@ -24,9 +24,17 @@ std::string usage_text(const std::string& program);
 // The writable directory: --data-dir, else $XDG_DATA_HOME/pearlbox_salon, else
 // ~/.local/share/pearlbox_salon. Not created here.
 std::string resolve_data_dir(const LaunchOptions& options);
-// The assets folder: --assets, else assets/ beside the running program (whatever the
+// The assets folder: --assets, else assets/ in resource_dir(program_dir()) (whatever the
 // working directory is).
 std::string resolve_assets_dir(const LaunchOptions& options);
+// The folder of the program's read-only files (assets/, tour.script), found from the folder
+// the program runs from: that folder itself when assets/ is beside the program (a build tree),
+// else <prefix>/share/pearlbox-salon when that holds assets/ (installed as <prefix>/bin/salon),
+// else the program's folder again, so that a missing folder is named where a build puts it.
+std::string resource_dir(const std::string& program_dir);
+// True when resource_dir(program_dir) is an installed share folder rather than the program's
+// own: the program's folder is then not ours to write into.
+bool runs_installed(const std::string& program_dir);
 // Makes the writable directory (and its parents) if missing. On failure returns false and
 // prints why, naming the folder, on standard error.
 bool make_writable_dir(const std::string& dir);
