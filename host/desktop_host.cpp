@@ -1,5 +1,6 @@
-// The desktop program plays the host activity's part: the exit dialog is a real question,
-// every other service only says on stdout what a phone would show.
+// The desktop program plays the host activity's part: the exit dialog is a real question
+// (asked in the window, over the game that goes on running), every other service only says
+// on stdout what a phone would show.
 #include "host/desktop_host.h"
 
 #include <cstdio>
@@ -28,7 +29,7 @@ constexpr HostService kPrintedServices[] = {
 
 }  // namespace
 
-void register_desktop_host(engine::Director& director, bool (*ask_yes_no)(const std::string&)) {
+void register_desktop_host(engine::Director& director, engine::AskYesNo ask_yes_no) {
   engine::HostRegistry& host = director.host();
   for (const HostService& service : kPrintedServices) {
     const char* says = service.says;
@@ -41,6 +42,11 @@ void register_desktop_host(engine::Director& director, bool (*ask_yes_no)(const 
   host.register_static(AppActivityClassName, "extiDialog", "()V", [&director, ask_yes_no] {
     std::printf("[host] asking whether to leave the game\n");
     std::fflush(stdout);
-    if (ask_yes_no && ask_yes_no("Leave Pearlbox Salon?")) director.request_quit();
+    if (!ask_yes_no) return;
+    ask_yes_no("Leave Pearlbox Salon?", [&director](bool yes) {
+      std::printf("[host] the player chose %s\n", yes ? "to leave" : "to stay");
+      std::fflush(stdout);
+      if (yes) director.request_quit();
+    });
   });
 }

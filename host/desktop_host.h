@@ -5,5 +5,6 @@
 #include <string>
 
 #include "engine/core/director.h"
+#include "engine/platform/platform.h"
 
-void register_desktop_host(engine::Director& director, bool (*ask_yes_no)(const std::string&));
+void register_desktop_host(engine::Director& director, engine::AskYesNo ask_yes_no);

@@ -120,6 +120,7 @@ void Director::draw() {
   if (!services_.device) return;
   services_.device->begin_frame({0, 0, 0, 255});
   if (running_) running_->visit(*services_.device, Affine{});
+  if (overlay_) overlay_->visit(*services_.device, Affine{});
   services_.device->end_frame();
 }
 

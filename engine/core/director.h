@@ -136,7 +136,13 @@ class Director {
 
   // --- frame --------------------------------------------------------------------------
   void step(double dt);
+  // Draws the running scene, then the overlay over it.
   void draw();
+  // A tree the platform draws over every scene (its own question, its frame counter): not
+  // owned, not part of the game, never given the game's events, timers or actions. Null for
+  // none; the platform clears it before destroying the tree.
+  void set_overlay(Node* overlay) { overlay_ = overlay; }
+  Node* overlay() const { return overlay_; }
   // Draws `root` and its children into the target (as they would be drawn on screen).
   void render_to_target(RenderTarget& target, Node& root, Color4B clear = {0, 0, 0, 0});
   // Draws `root` (where it stands on screen) into a new picture of the design size; null
@@ -175,6 +181,7 @@ class Director {
   bool quit_requested_ = false;
   std::unique_ptr<Scene> running_;
   std::unique_ptr<Scene> next_;
+  Node* overlay_ = nullptr;
   bool replacing_ = false;
   std::vector<std::unique_ptr<Node>> graveyard_;
   uint64_t tree_version_ = 0;

@@ -6,25 +6,19 @@
 // frames. While the game is in the background (after `background`, until `foreground`) no
 // frame runs: `wait` lets no game time pass and touches and keys are dropped with a warning,
 // as a phone delivers none to a backgrounded app. Frames are drawn only for `shot`.
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
-#include "engine/audio/audio_engine.h"
 #include "engine/core/application.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
-#include "engine/platform/host_registry.h"
 #include "engine/platform/options.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/run_services.h"
 #include "engine/platform/script.h"
 #include "engine/platform/trace_writer.h"
-#include "engine/store/store.h"
 
 namespace engine {
 
@@ -192,64 +186,19 @@ int run_headless(const LaunchOptions& options, StartHook hook, StateDump state_d
     return 2;
   }
 
-  std::ofstream trace_file;
-  if (!options.trace.empty()) {
-    trace_file.open(options.trace, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!trace_file) {
-      std::fprintf(stderr, "salon: cannot write the trace %s: %s\n", options.trace.c_str(),
-                   std::strerror(errno));
-      return 1;
-    }
-  }
-  TraceWriter trace(options.trace.empty() ? nullptr : &trace_file);
-
-  std::string data_dir = resolve_data_dir(options);
-  if (!make_writable_dir(data_dir)) return 1;
-  std::string assets_dir = resolve_assets_dir(options);
-
-  // The services outlive the director, which is declared after them.
-  Log log;
-  log.set_echo(!options.quiet);
-  log.set_recorder(&trace);
-  if (!std::filesystem::is_directory(assets_dir))
-    log.warn("headless: the assets folder %s does not exist; images and sounds are missing",
-             assets_dir.c_str());
-  Random random = options.seed ? Random(*options.seed) : Random();
-  Store store(data_dir + "/store.txt", &log, &trace);
-  HostRegistry host;
-  host.set_accept_all(options.host_all);
-  host.set_recorder(&trace);
-  std::unique_ptr<RenderDevice> device = create_headless_render_device(log);
-  RecordingAudio audio(create_audio_backend(log, assets_dir, /*headless=*/true), &trace);
-
-  Services services;
-  services.device = device.get();
-  services.audio = &audio;
-  services.store = &store;
-  services.host = &host;
-  services.log = &log;
-  services.random = &random;
-  services.recorder = &trace;
-  services.assets_dir = assets_dir;
-  services.writable_dir = data_dir;
-  services.device_language = options.device_language;
-
-  Director director(services);
-  trace.set_clock([&director] { return director.time(); },
-                  [&director] { return director.frame(); });
+  RunServices run;
+  if (!run.open(options, /*headless=*/true, "headless")) return 1;
+  std::unique_ptr<RenderDevice> device = create_headless_render_device(run.log());
+  Director director(run.services(device.get()));
+  run.attach(director);
   // The view is the headless picture; the application reuses it.
   director.set_gl_view(std::make_unique<GLView>("pearlbox_salon", kHeadlessPicture));
 
   if (!start_game(director, hook)) return 1;
 
-  Player player(director, log, trace, *device, options, state_dump);
+  Player player(director, run.log(), run.trace(), *device, options, state_dump);
   player.play(commands);
-
-  if (!trace.ok()) {
-    std::fprintf(stderr, "salon: writing the trace %s failed\n", options.trace.c_str());
-    return 1;
-  }
-  return 0;
+  return run.trace_ok() ? 0 : 1;
 }
 
 }  // namespace engine

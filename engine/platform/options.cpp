@@ -52,7 +52,7 @@ std::string usage_text(const std::string& program) {
          "\n"
          "  --headless              run without a window, on a virtual 60 Hz clock\n"
          "  --script FILE           the script of touches to play (with --headless)\n"
-         "  --trace FILE            write the JSON Lines trace there (with --headless)\n"
+         "  --trace FILE            write the JSON Lines trace there\n"
          "  --shots DIR             folder for `shot` pictures (default: the current one)\n"
          "  --data-dir DIR          writable folder (default: $XDG_DATA_HOME/pearlbox_salon\n"
          "                          or ~/.local/share/pearlbox_salon)\n"
@@ -145,7 +145,7 @@ ParseOutcome parse_options(const std::vector<std::string>& args, LaunchOptions* 
     }
   }
 
-  for (const char* f : {"--script", "--trace", "--shots", "--host", "--quiet"})
+  for (const char* f : {"--script", "--shots", "--host", "--quiet"})
     if (seen.count(f) && !o.headless) return fail(std::string(f) + " needs --headless");
   if (o.headless && o.script.empty()) return fail("--headless needs --script FILE");
   if (o.headless && window_given) return fail("--window is for the desktop window, not --headless");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,8 +34,9 @@ struct LaunchOptions {
 
 // The game's start hook: called once, before the first frame.
 using StartHook = void (*)(Director& director);
-// A question the desktop host asks the player in a message box; true for yes.
-using AskYesNo = bool (*)(const std::string& question);
+// A yes/no question the desktop host puts to the player. It returns at once, the game going
+// on; `answer` is called later, once, with true for yes.
+using AskYesNo = std::function<void(const std::string& question, std::function<void(bool)> answer)>;
 // Registers the host application's methods on director.host(), as the phone's host would.
 using DesktopHostSetup = void (*)(Director& director, AskYesNo ask);
 

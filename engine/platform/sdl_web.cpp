@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -280,7 +281,11 @@ int run_web(const LaunchOptions& options, StartHook hook, DesktopHostSetup host_
   s->director = std::make_unique<Director>(services);
   s->director->set_gl_view(
       std::make_unique<GLView>("pearlbox_salon", Size{float(kCanvasWidth), float(kCanvasHeight)}));
-  if (host_setup) host_setup(*s->director, &ask_yes_no);
+  // The browser's confirm() answers at once.
+  if (host_setup)
+    host_setup(*s->director, [](const std::string& q, std::function<void(bool)> answer) {
+      answer(ask_yes_no(q));
+    });
   s->held = EM_ASM_INT({ return Module.salonHoldAtStart ? 1 : 0; }) != 0;
   if (!start_game(*s->director, hook)) return 1;
   s->input = std::make_unique<WebInput>(*s->director);

@@ -1,9 +1,12 @@
 // The desktop program: the game in a resizable portrait window, played with the mouse or a
 // touch screen, with Escape, Backspace (and Android's back key) as the device back key.
-// It builds the same services as the headless runner, without a trace.
+// It builds the same services as the headless runner, and writes the same trace (--trace).
 //
 // The window shows the 768 x 1024 design space stretched over it on each axis, and the
 // view's frame size is the window size in pixels, so touches convert to world points.
+//
+// The host's yes/no question (the exit dialog) is drawn in the window over the game, which
+// goes on running; while it is open it takes every touch and key (window_question.h).
 //
 // SALON_SCREENSHOT=FILE: when the program ends (window closed, or the game quits), the last
 // frame is written to FILE as a PNG before the window closes. The window smoke test uses it;
@@ -13,7 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "engine/core/application.h"
@@ -22,8 +25,10 @@
 #include "engine/platform/host_registry.h"
 #include "engine/platform/options.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/run_services.h"
+#include "engine/platform/window_question.h"
 #include "engine/render/sdl_render_device.h"
-#include "engine/store/store.h"
+#include "engine/render/sdl_text.h"
 
 namespace engine {
 
@@ -34,38 +39,23 @@ constexpr const char* kWindowTitle = "pearlbox_salon";
 // the game does not leap ahead.
 constexpr double kMaxFrameSeconds = 0.1;
 
-bool ask_yes_no(const std::string& question) {
-  const SDL_MessageBoxButtonData buttons[] = {
-      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
-  };
-  SDL_MessageBoxData box{};
-  box.flags = SDL_MESSAGEBOX_INFORMATION;
-  box.window = SDL_GL_GetCurrentWindow();
-  box.title = "Pearlbox Salon";
-  box.message = question.c_str();
-  box.numbuttons = 2;
-  box.buttons = buttons;
-  int chosen = 0;
-  if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-    std::fprintf(stderr, "salon: cannot show the question \"%s\" (%s); taking it as no\n",
-                 question.c_str(), SDL_GetError());
-    return false;
-  }
-  return chosen == 1;
-}
-
 bool is_back_key(SDL_Keycode key) {
   return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
 }
+bool is_yes_key(SDL_Keycode key) {
+  return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_RETURN2;
+}
 
 // Turns SDL's window, mouse, finger and key events into the engine's one touch, back key and
-// lifecycle events.
+// lifecycle events; while the window's question is open, its touches and keys go to the
+// question instead.
 class DesktopInput {
  public:
-  DesktopInput(Director& director, SDL_Window* window) : d_(director), window_(window) {}
+  DesktopInput(Director& director, SDL_Window* window, WindowQuestion& question)
+      : d_(director), window_(window), question_(question) {}
 
   void handle(const SDL_Event& e) {
+    if (question_.is_open() && to_question(e)) return;
     EventDispatcher& ev = d_.events();
     switch (e.type) {
       case SDL_QUIT:
@@ -125,7 +115,50 @@ class DesktopInput {
 
   bool in_background() const { return background_; }
 
+  // The question opens: a touch the game holds ends there (cancelled), so that the game
+  // never waits for a release that the question takes.
+  void end_game_touch() {
+    if (!touching()) return;
+    mouse_down_ = finger_down_ = false;
+    d_.events().touch_cancel();
+  }
+
  private:
+  // Input for the open question; false for events it leaves to the window (quit, window,
+  // lifecycle).
+  bool to_question(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+          question_.press(d_.convert_to_gl(Vec2{float(e.button.x), float(e.button.y)}));
+        return true;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+          question_.release(d_.convert_to_gl(Vec2{float(e.button.x), float(e.button.y)}));
+        return true;
+      case SDL_FINGERDOWN:
+        question_.press(d_.convert_to_gl(finger_point(e.tfinger)));
+        return true;
+      case SDL_FINGERUP:
+        question_.release(d_.convert_to_gl(finger_point(e.tfinger)));
+        return true;
+      case SDL_KEYDOWN:
+        if (e.key.repeat) return true;
+        if (is_yes_key(e.key.keysym.sym)) question_.key(WindowQuestion::Key::Yes);
+        if (is_back_key(e.key.keysym.sym)) question_.key(WindowQuestion::Key::No);
+        return true;
+      case SDL_MOUSEMOTION:
+      case SDL_MOUSEWHEEL:
+      case SDL_FINGERMOTION:
+      case SDL_KEYUP:
+      case SDL_TEXTINPUT:
+      case SDL_TEXTEDITING:
+        return true;
+      default:
+        return false;
+    }
+  }
+
   bool touching() const { return mouse_down_ || finger_down_; }
 
   Vec2 finger_point(const SDL_TouchFingerEvent& f) const {
@@ -163,14 +196,14 @@ class DesktopInput {
 
   Director& d_;
   SDL_Window* window_;
+  WindowQuestion& question_;
   bool mouse_down_ = false;
   bool finger_down_ = false;
   SDL_FingerID finger_ = 0;
   bool background_ = false;
 };
 
-int play(Director& director, SdlRenderDevice& device, Log& log) {
-  DesktopInput input(director, device.window());
+int play(Director& director, SdlRenderDevice& device, DesktopInput& input, Log& log) {
   const char* shot = std::getenv("SALON_SCREENSHOT");
   const double freq = double(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
@@ -217,9 +250,6 @@ int play(Director& director, SdlRenderDevice& device, Log& log) {
 }  // namespace
 
 int run_desktop(const LaunchOptions& options, StartHook hook, DesktopHostSetup host_setup) {
-  std::string data_dir = resolve_data_dir(options);
-  if (!make_writable_dir(data_dir)) return 1;
-  std::string assets_dir = resolve_assets_dir(options);
   if (options.window_width <= 0 || options.window_height <= 0) {
     std::fprintf(stderr, "salon: bad window size %dx%d\n", options.window_width,
                  options.window_height);
@@ -254,33 +284,38 @@ int run_desktop(const LaunchOptions& options, StartHook hook, DesktopHostSetup h
 
   int rc = 0;
   {
-    // The services outlive the director, which is declared after them.
-    Log log;
-    if (!std::filesystem::is_directory(assets_dir))
-      log.warn("salon: the assets folder %s does not exist; images and sounds are missing",
-               assets_dir.c_str());
-    Random random = options.seed ? Random(*options.seed) : Random();
-    Store store(data_dir + "/store.txt", &log);
-    HostRegistry host;
-    std::unique_ptr<AudioEngine> audio = create_audio_backend(log, assets_dir, false);
-
-    Services services;
-    services.device = device.get();
-    services.audio = audio.get();
-    services.store = &store;
-    services.host = &host;
-    services.log = &log;
-    services.random = &random;
-    services.assets_dir = assets_dir;
-    services.writable_dir = data_dir;
-    services.device_language = options.device_language;
-
-    Director director(services);
+    // The services outlive the director, which is declared after them; the window's own
+    // overlay and input, which hold nodes and the director, come after it.
+    RunServices run;
+    if (!run.open(options, /*headless=*/false, "salon")) {
+      device.reset();
+      SDL_Quit();
+      return 1;
+    }
+    Director director(run.services(device.get()));
+    run.attach(director);
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
     director.set_gl_view(std::make_unique<GLView>(kWindowTitle, Size{float(w), float(h)}));
-    if (host_setup) host_setup(director, &ask_yes_no);
-    rc = start_game(director, hook) ? play(director, *device, log) : 1;
+
+    std::string font_error;
+    std::unique_ptr<SdlText> text = SdlText::open(SALON_UI_FONT, &font_error);
+    if (!text)
+      run.log().warn("salon: %s; the window's question shows no words", font_error.c_str());
+    TextMaker make_text;
+    if (text)
+      make_text = [&text, &device](const std::string& words, int height, Color4B color) {
+        return text->render(*device, words, height, color);
+      };
+    WindowQuestion question(director, make_text);
+    DesktopInput input(director, window, question);
+    AskYesNo ask = [&question, &input](const std::string& words, std::function<void(bool)> answer) {
+      input.end_game_touch();
+      question.ask(words, std::move(answer));
+    };
+    if (host_setup) host_setup(director, ask);
+    rc = start_game(director, hook) ? play(director, *device, input, run.log()) : 1;
+    if (!run.trace_ok()) rc = 1;
   }
   device.reset();  // also closes the window
   SDL_Quit();

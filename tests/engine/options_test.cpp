@@ -27,6 +27,16 @@ TEST(OptionsTest, NoFlagsIsTheDesktopGame) {
   EXPECT_FALSE(o.seed.has_value());
 }
 
+TEST(OptionsTest, TheWindowWritesATraceToo) {
+  LaunchOptions o;
+  std::string error;
+  ASSERT_EQ(parse({"--trace", "t.jsonl", "--window", "600x800"}, &o, &error), ParseOutcome::Run)
+      << error;
+  EXPECT_FALSE(o.headless);
+  EXPECT_EQ(o.trace, "t.jsonl");
+  EXPECT_EQ(o.window_width, 600);
+}
+
 TEST(OptionsTest, EveryHeadlessFlag) {
   LaunchOptions o;
   std::string error;
@@ -88,7 +98,7 @@ TEST(OptionsTest, RejectsBadFlagsClearly) {
       {{"stray"}, "unexpected argument \"stray\""},
       {{"--headless"}, "--headless needs --script FILE"},
       {{"--script", "s"}, "--script needs --headless"},
-      {{"--trace", "t"}, "--trace needs --headless"},
+      {{"--quiet"}, "--quiet needs --headless"},
       {{"--headless", "--script"}, "--script needs a value"},
       {{"--headless", "--script="}, "--script needs a value"},
       {{"--headless", "--script", "a", "--script", "b"}, "--script is given twice"},

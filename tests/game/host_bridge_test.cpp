@@ -2,6 +2,9 @@
 // desktop host's stand-ins.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "game_world.h"
 #include "host/AdmobHelper.h"
 #include "host/desktop_host.h"
@@ -63,7 +66,7 @@ TEST(HostBridge, CallsTheRegisteredMethodOnEveryCall) {
 
 TEST(DesktopHost, RegistersEveryMethodTheBridgeCalls) {
   GameWorld w;
-  register_desktop_host(*w.director, [](const std::string&) { return false; });
+  register_desktop_host(*w.director, [](const std::string&, std::function<void(bool)>) {});
   ::testing::internal::CaptureStdout();
   for (const BridgeCase& c : kBridge)
     c.call(*w.director);
@@ -74,27 +77,25 @@ TEST(DesktopHost, RegistersEveryMethodTheBridgeCalls) {
   EXPECT_NE(out.find("[host] showing a video advertisement"), std::string::npos) << out;
 }
 
-std::string g_question;
-
 TEST(DesktopHost, ExitDialogAsksAndQuitsOnlyOnYes) {
   for (bool answer : {false, true}) {
     GameWorld w;
-    g_question.clear();
-    if (answer) {
-      register_desktop_host(*w.director, [](const std::string& q) {
-        g_question = q;
-        return true;
-      });
-    } else {
-      register_desktop_host(*w.director, [](const std::string& q) {
-        g_question = q;
-        return false;
-      });
-    }
+    std::string question;
+    std::function<void(bool)> pending;
+    register_desktop_host(*w.director, [&](const std::string& q, std::function<void(bool)> a) {
+      question = q;
+      pending = std::move(a);
+    });
     ::testing::internal::CaptureStdout();
     AdmobHelper::exitDialog(*w.director);
-    ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(g_question, "Leave Pearlbox Salon?");
+    EXPECT_EQ(question, "Leave Pearlbox Salon?");
+    ASSERT_TRUE(pending);
+    // The question is open while the game goes on; nothing is decided until the answer.
+    w.frames(10);
+    EXPECT_FALSE(w.director->quit_requested());
+    pending(answer);
+    std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(answer ? "chose to leave" : "chose to stay"), std::string::npos) << out;
     EXPECT_EQ(w.director->quit_requested(), answer);
   }
 }

@@ -1,0 +1,52 @@
+// The engine's services for one run of the game, as both front ends (the headless runner and
+// the desktop window) build them: log, random source, store, host registry, audio and the
+// trace, all wired to the trace when one is asked for (--trace).
+#pragma once
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/audio/audio_engine.h"
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/platform/host_registry.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/trace_writer.h"
+#include "engine/store/store.h"
+
+namespace engine {
+
+class RunServices {
+ public:
+  // Opens the trace and makes the writable directory; false (the reason on standard error)
+  // if either cannot be made. `log_prefix` starts the engine's own warnings ("headless").
+  bool open(const LaunchOptions& options, bool headless, const char* log_prefix);
+
+  // The services for a director drawing on `device`. Valid while this object lives.
+  Services services(RenderDevice* device);
+  // Gives the trace its clock (the director's time and frame).
+  void attach(Director& director);
+
+  Log& log() { return log_; }
+  TraceWriter& trace() { return *trace_; }
+  HostRegistry& host() { return host_; }
+  // Whether every trace line so far was written; on failure says so on standard error.
+  bool trace_ok() const;
+
+ private:
+  std::string trace_path_;
+  std::ofstream trace_file_;
+  std::unique_ptr<TraceWriter> trace_;
+  Log log_;
+  Random random_;
+  std::unique_ptr<Store> store_;
+  HostRegistry host_;
+  std::unique_ptr<RecordingAudio> audio_;
+  std::string assets_dir_;
+  std::string data_dir_;
+  std::string device_language_;
+};
+
+}  // namespace engine

@@ -1,0 +1,195 @@
+#include "window_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace {
+
+double now_seconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  for (auto& s : strings)
+    out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+void stop(pid_t* pid) {
+  if (*pid <= 0) return;
+  kill(*pid, SIGKILL);
+  while (waitpid(*pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  *pid = 0;
+}
+
+}  // namespace
+
+void pause_for(double seconds) {
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+bool have_window_tools(std::string* missing) {
+  for (const char* tool : {"Xvfb", "xdotool"}) {
+    std::string probe = std::string("command -v ") + tool + " >/dev/null 2>&1";
+    if (std::system(probe.c_str()) != 0) {
+      *missing = tool;
+      return false;
+    }
+  }
+  return true;
+}
+
+VirtualDisplay::~VirtualDisplay() {
+  stop(&pid_);
+}
+
+bool VirtualDisplay::start(std::string* error) {
+  int fds[2];
+  if (pipe(fds) != 0) {
+    *error = std::string("pipe: ") + std::strerror(errno);
+    return false;
+  }
+  // Xvfb picks a free display number itself and writes it on fd 3 once it is ready.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> args = {"Xvfb", "-displayfd", "3",         "-screen",
+                                   "0",    "800x900x24", "-nolisten", "tcp"};
+  std::vector<char*> argv = pointers(args);
+  int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (rc != 0) {
+    close(fds[0]);
+    pid_ = 0;
+    *error = std::string("cannot start Xvfb: ") + std::strerror(rc);
+    return false;
+  }
+  std::string number;
+  double deadline = now_seconds() + 10;
+  while (number.find('\n') == std::string::npos && now_seconds() < deadline) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buf[32];
+    ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    number.append(buf, size_t(n));
+  }
+  close(fds[0]);
+  if (number.find('\n') == std::string::npos) {
+    stop(&pid_);
+    *error = "Xvfb did not say which display it opened";
+    return false;
+  }
+  name_ = ":" + number.substr(0, number.find('\n'));
+  return true;
+}
+
+int VirtualDisplay::xdotool(const std::string& args) const {
+  std::string command = "DISPLAY=" + name_ + " xdotool " + args + " >/dev/null 2>&1";
+  return std::system(command.c_str());
+}
+
+WindowRun::~WindowRun() {
+  stop(&pid_);
+}
+
+bool WindowRun::start(const VirtualDisplay& display, const std::string& dir,
+                      const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  dir_ = dir;
+  std::vector<std::string> argv_s = {SALON_PROGRAM};
+  argv_s.insert(argv_s.end(), args.begin(), args.end());
+  std::vector<std::string> env_s;
+  const std::vector<std::string> replaced = {
+      "DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=", "WAYLAND_DISPLAY="};
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    bool drop = false;
+    for (const auto& prefix : replaced)
+      drop = drop || entry.rfind(prefix, 0) == 0;
+    if (!drop) env_s.push_back(entry);
+  }
+  env_s.push_back("DISPLAY=" + display.name());
+  env_s.push_back("SDL_VIDEODRIVER=x11");
+  env_s.push_back("SDL_AUDIODRIVER=dummy");
+  env_s.insert(env_s.end(), env.begin(), env.end());
+  std::vector<char*> argv = pointers(argv_s);
+  std::vector<char*> envp = pointers(env_s);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  std::string out = dir + "/window.out", err = dir + "/window.err";
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    pid_ = 0;
+    ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(rc);
+    return false;
+  }
+  return true;
+}
+
+bool WindowRun::wait_exit(double seconds, int* exit_code) {
+  double deadline = now_seconds() + seconds;
+  while (pid_ > 0) {
+    int status = 0;
+    pid_t r = waitpid(pid_, &status, WNOHANG);
+    if (r == pid_) {
+      pid_ = 0;
+      *exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      return true;
+    }
+    if (now_seconds() > deadline) return false;
+    pause_for(0.02);
+  }
+  return true;
+}
+
+void WindowRun::terminate() {
+  if (pid_ > 0) kill(pid_, SIGTERM);
+}
+
+std::string WindowRun::out() const {
+  return read_file(dir_ + "/window.out");
+}
+std::string WindowRun::err() const {
+  return read_file(dir_ + "/window.err");
+}
+
+Trace wait_for_record(const std::string& trace_path, const std::string& pattern, double seconds,
+                      bool* found) {
+  double deadline = now_seconds() + seconds;
+  for (;;) {
+    std::string error;  // a line half written is read on the next round
+    Trace t = Trace::read(trace_path, &error);
+    *found = t.first(pattern) != nullptr;
+    if (*found || now_seconds() > deadline) return t;
+    pause_for(0.02);
+  }
+}
+
+}  // namespace e2e
