@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -97,12 +98,16 @@ bool VirtualDisplay::start(std::string* error) {
     number.append(buf, size_t(n));
   }
   close(fds[0]);
-  if (number.find('\n') == std::string::npos) {
+  char* end = nullptr;
+  long display = std::strtol(number.c_str(), &end, 10);
+  if (end == number.c_str() || *end != '\n' || display < 0) {
     stop(&pid_);
     *error = "Xvfb did not say which display it opened";
     return false;
   }
-  name_ = ":" + number.substr(0, number.find('\n'));
+  char name[32];
+  std::snprintf(name, sizeof name, ":%ld", display);
+  name_ = name;
   return true;
 }
 

@@ -36,12 +36,13 @@ class WindowTest : public SalonTest {
     ASSERT_EQ(display.xdotool("search --sync --onlyvisible --name '^pearlbox_salon$'"), 0);
   }
 
-  // A click at world point (x, y) of the design space.
+  // A click at world point (x, y) of the design space. No --sync: xdotool waits for the
+  // pointer to move, and a second click on the same spot would wait for ever; the X server
+  // keeps the move before the click all the same.
   void click(float x, float y) {
     long px = std::lround(x * kScale), py = std::lround((1024 - y) * kScale);
-    std::string args =
-        "search --onlyvisible --name '^pearlbox_salon$' mousemove --sync --window %1 " +
-        std::to_string(px) + " " + std::to_string(py) + " click 1";
+    std::string args = "search --onlyvisible --name '^pearlbox_salon$' mousemove --window %1 " +
+                       std::to_string(px) + " " + std::to_string(py) + " click 1";
     EXPECT_EQ(display.xdotool(args), 0);
   }
   void key(const std::string& name) { EXPECT_EQ(display.xdotool("key " + name), 0); }
@@ -74,7 +75,7 @@ TEST_F(WindowTest, TheExitQuestionLetsTheGameRunAndKeepsItsInputFromIt) {
   key("Escape");
   Trace asked = expect_record(kAsked);
   ASSERT_NE(asked.first(kAsked), nullptr);
-  EXPECT_LT(asked.first(kAsked)->operator[]("t").number, 3.5);
+  EXPECT_LT(asked.first(kAsked)->at("t").get<double>(), 3.5);
 
   // Clicks meant for the menu's VIDEO button and elsewhere while the question is open; the
   // splash gives way to the menu under the question all the same, at 3.5 s of game time.
@@ -82,7 +83,7 @@ TEST_F(WindowTest, TheExitQuestionLetsTheGameRunAndKeepsItsInputFromIt) {
   click(384, 300);
   Trace menu = expect_record(kMenu);
   ASSERT_NE(menu.first(kMenu), nullptr);
-  EXPECT_NEAR(menu.first(kMenu)->operator[]("t").number, 3.5, 0.1);
+  EXPECT_NEAR(menu.first(kMenu)->at("t").get<double>(), 3.5, 0.1);
   click(kVideoX, kVideoY);
   pause_for(0.3);
 
@@ -95,7 +96,7 @@ TEST_F(WindowTest, TheExitQuestionLetsTheGameRunAndKeepsItsInputFromIt) {
   EXPECT_EQ(after.first(kVideo), nullptr) << after.dump();
   EXPECT_EQ(after.all(R"({"kind":"log","text":"You pressed back button"})").size(), 1u);
   for (const Json* line : after.all(R"({"kind":"log"})"))
-    EXPECT_NE(line->operator[]("text").string.rfind("x=", 0), 0u) << "a touch reached the game";
+    EXPECT_NE(line->value("text", "").rfind("x=", 0), 0u) << "a touch reached the game";
   EXPECT_NE(run.out().find("[host] the player chose to stay"), std::string::npos) << run.out();
 
   // Input reaches the game again: VIDEO works, and Escape asks again; Return says yes.
