@@ -127,7 +127,7 @@ bool WindowRun::start(const VirtualDisplay& display, const std::string& dir,
   argv_s.insert(argv_s.end(), args.begin(), args.end());
   std::vector<std::string> env_s;
   const std::vector<std::string> replaced = {
-      "DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=", "WAYLAND_DISPLAY="};
+      "DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=", "WAYLAND_DISPLAY=", "ASAN_OPTIONS="};
   for (char** e = environ; *e; ++e) {
     std::string entry = *e;
     bool drop = false;
@@ -135,6 +135,11 @@ bool WindowRun::start(const VirtualDisplay& display, const std::string& dir,
       drop = drop || entry.rfind(prefix, 0) == 0;
     if (!drop) env_s.push_back(entry);
   }
+  // Under the sanitizers, no leak check for the windowed program: the X and GL (Mesa)
+  // libraries that SDL's video loads keep allocations past exit. The same game code is
+  // leak-checked headless.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  env_s.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0");
   env_s.push_back("DISPLAY=" + display.name());
   env_s.push_back("SDL_VIDEODRIVER=x11");
   env_s.push_back("SDL_AUDIODRIVER=dummy");
