@@ -13,7 +13,8 @@
 //    does not depend on the machine.
 //  - BM_UpdateAfterPickers/N, BM_UpdateAfterPhotoTaps/N: one frame's update after N picker
 //    openings (closed pickers stay in the menu's tree with their forever actions) or N
-//    background taps in the photo view (each leaves a finished star effect).
+//    background taps in the photo view (each leaves a finished star effect);
+//    BM_DrawAfterPickers/N: the menu's draw after N picker openings.
 //  - BM_ToolMove/NAME, BM_MakeupItemTap: one touch event each, timed alone, with the
 //    allocations it makes counted.
 #include <SDL.h>
@@ -349,6 +350,16 @@ void BM_UpdateAfterPickers(benchmark::State& st) {
       double(g_allocations - before) / double(std::max<int64_t>(1, st.iterations()));
 }
 BENCHMARK(BM_UpdateAfterPickers)->Arg(10)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+// The menu's frame drawn after N openings: what the closed pickers' nodes add to drawing.
+void BM_DrawAfterPickers(benchmark::State& st) {
+  Game game;
+  game.play("wait 4.1\n" + repeat("tap 100 200\nwait 2.1\ntap 670 830\nwait 0.1\n",
+                                  static_cast<int>(st.range(0))));
+  for (auto _ : st)
+    game.director->draw();
+}
+BENCHMARK(BM_DrawAfterPickers)->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond);
 
 void BM_UpdateAfterPhotoTaps(benchmark::State& st) {
   Game game;
