@@ -79,6 +79,15 @@ for lib in $libs; do
   done
   [ -n "$found" ] || fail "$lib (from $(echo $owners)) is not in Depends"
 done
+# So must the font the window opens by its path (the build's SALON_UI_FONT, when it has one).
+font=$(sed -nE 's/^SALON_UI_FONT:[A-Z]+=(.+)$/\1/p' "$build/CMakeCache.txt")
+if [ -n "$font" ]; then
+  owner=$(dpkg -S "$font" 2>/dev/null | sed -nE '1s/^([^:, ]+).*/\1/p' || true)
+  case "$depends_names" in
+    *" $owner "*) ;;
+    *) fail "the program opens $font, whose package (${owner:-none}) is not in Depends" ;;
+  esac
+fi
 case "$depends_names" in *-dev\ *) fail "Depends names a development package" ;; esac
 
 # --- contents: exactly these files -----------------------------------------------------
