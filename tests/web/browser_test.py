@@ -107,7 +107,8 @@ def script_text(commands):
 
 def run_native(args, script, data_dir, shots, trace):
     # Every host method exists, as on the page (where the desktop host's stand-ins answer).
-    cmd = [args.native, "--headless", "--quiet", "--host", "all", "--script", script,
+    cmd = [args.native, "--headless", "--quiet", "--host", "all", "--device-language", "en",
+           "--script", script,
            "--trace", trace, "--shots", shots, "--data-dir", data_dir, "--assets", args.assets]
     done = subprocess.run(cmd, capture_output=True, text=True, timeout=120)
     if done.returncode != 0:
@@ -385,6 +386,8 @@ def main():
         options.binary_location = shutil.which("chromium")
         for flag in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage",
                      "--autoplay-policy=no-user-gesture-required",
+                     # The page's device language is the browser's; the native run's is "en".
+                     "--lang=en-US",
                      # Headless machines have no GPU: WebGL on the software rasteriser.
                      "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
                      "--user-data-dir=" + os.path.join(work, "profile")):
