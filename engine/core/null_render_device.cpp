@@ -50,6 +50,19 @@ bool png_header_size(const std::string& bytes, int* width, int* height, std::str
   return true;
 }
 
+bool png_size_plausible(int width, int height, size_t file_bytes, std::string* error) {
+  uint64_t pixels = uint64_t(width) * uint64_t(height);
+  uint64_t least_data = uint64_t(height) * (1 + (uint64_t(width) + 7) / 8);
+  if (pixels <= kMaxPicturePixels && least_data <= uint64_t(file_bytes) * 1032) return true;
+  if (error)
+    *error = "the PNG header claims " + std::to_string(width) + " x " + std::to_string(height) +
+             " pixels, more than " +
+             (pixels > kMaxPicturePixels
+                  ? std::string("any picture of the game")
+                  : "a file of " + std::to_string(file_bytes) + " bytes can hold");
+  return false;
+}
+
 bool read_png_size(const std::string& path, int* width, int* height, std::string* error) {
   // The same checks as the real device's decoding, so that both refuse the same files.
   auto bytes = read_regular_file_head(path, kMaxArtFileBytes, 24, error);

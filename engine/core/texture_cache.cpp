@@ -18,6 +18,9 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& file) {
   std::shared_ptr<Texture> texture =
       device_ ? device_->load_texture(path_of(file), &error) : nullptr;
   if (!texture && log_) log_->warn("missing image \"%s\" (%s)", file.c_str(), error.c_str());
+  // A picture that decoded with a warning: said once, not again when it is decoded anew.
+  if (texture && !error.empty() && log_ && warned_.insert(file).second)
+    log_->warn("image \"%s\": %s", file.c_str(), error.c_str());
   textures_.emplace(file, Entry{texture, scene_});
   return texture;
 }

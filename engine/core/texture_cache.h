@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/core/log.h"
@@ -49,6 +50,7 @@ class TextureCache {
   std::map<std::string, Entry, std::less<>> textures_;
   uint64_t scene_ = 0;
   int decodes_ = 0;
+  std::set<std::string> warned_;  // files that decoded with a warning, already logged
 };
 
 }  // namespace engine

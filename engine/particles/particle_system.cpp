@@ -224,11 +224,12 @@ std::unique_ptr<ParticleSystem> ParticleSystem::create(Director& director,
                                                        const std::string& plist_file) {
   auto& kept = director.parsed_assets();
   auto it = kept.find(plist_file);
-  if (it == kept.end())
-    it = kept.emplace(plist_file, read_definition_file(director, plist_file)).first;
+  bool first = it == kept.end();
+  if (first) it = kept.emplace(plist_file, read_definition_file(director, plist_file)).first;
   const auto& read = *std::static_pointer_cast<const ReadDefinition>(it->second);
   if (!read.definition) {
-    director.log().warn("%s", read.warning.c_str());
+    // Said when the file is read, not at every burst that asks for it again.
+    if (first) director.log().warn("%s", read.warning.c_str());
     return nullptr;
   }
   // One draw from the game's random source per emitter: the effects differ from run to run,

@@ -282,6 +282,44 @@ class SdlRenderTarget : public RenderTarget {
   std::string last_error_;
 };
 
+#ifdef SALON_LIBPNG
+// A PNG's bytes through libpng, its messages in *error (a warning with a picture, or the
+// reason for none).
+std::shared_ptr<Texture> load_png(const std::shared_ptr<SdlRenderDevice::Impl>& impl,
+                                  const std::string& bytes, std::string* error) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+    if (error) *error = std::string("libpng: ") + image.message;
+    png_image_free(&image);
+    return nullptr;
+  }
+  bool had_alpha = (image.format & (PNG_FORMAT_FLAG_ALPHA | PNG_FORMAT_FLAG_COLORMAP)) != 0;
+  // ARGB8888 in memory on a little-endian machine: the software renderer's fast path.
+  image.format = PNG_FORMAT_BGRA;
+  std::vector<uint8_t> argb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, argb.data(), 0, nullptr)) {
+    if (error) *error = std::string("libpng: ") + image.message;
+    png_image_free(&image);
+    return nullptr;
+  }
+  // A picture that decoded with a warning is kept; the warning goes to the log once.
+  if ((image.warning_or_error & PNG_IMAGE_WARNING) && error)
+    *error = std::string("libpng: ") + image.message;
+  int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
+  bool opaque = true;
+  for (size_t i = 3; had_alpha && i < argb.size(); i += 4)
+    if (argb[i] != 0xFF) {
+      opaque = false;
+      break;
+    }
+  auto texture = make_texture(impl, w, h, argb.data(), w * 4, error);
+  if (!texture) return nullptr;
+  texture->set_opaque(opaque);
+  return texture;
+}
+#endif
+
 const SdlTexture* ours(const Texture* t) {
   return dynamic_cast<const SdlTexture*>(t);
 }
@@ -351,15 +389,26 @@ void SdlRenderDevice::output_size(int* width, int* height) const {
 
 std::shared_ptr<Texture> SdlRenderDevice::load_texture(const std::string& path,
                                                        std::string* error) {
-  // Only a regular file of a sane size is read; SDL_image decodes it from memory.
+  // Only a regular file of a sane size is read, and decoded from memory.
   auto bytes = read_regular_file(path, kMaxArtFileBytes, error);
   if (!bytes) return nullptr;
   // A PNG header is looked at before decoding: the decoder would take memory for whatever
   // size it claims.
   int claimed_w = 0, claimed_h = 0;
-  if (bytes->compare(0, 4, "\x89PNG") == 0 &&
-      !png_header_size(*bytes, &claimed_w, &claimed_h, error))
+  bool png = bytes->compare(0, 4, "\x89PNG") == 0;
+  if (png && (!png_header_size(*bytes, &claimed_w, &claimed_h, error) ||
+              !png_size_plausible(claimed_w, claimed_h, bytes->size(), error)))
     return nullptr;
+#ifdef SALON_LIBPNG
+  // The game's art is PNG. libpng decodes it here with its messages kept for the log (through
+  // SDL_image they went to a bare standard error); other formats are refused, so that no other
+  // decoder takes memory for what a header claims.
+  if (!png) {
+    if (error) *error = "not a PNG file";
+    return nullptr;
+  }
+  return load_png(impl_, *bytes, error);
+#else
   SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
   SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
   if (!loaded) {
@@ -392,6 +441,7 @@ std::shared_ptr<Texture> SdlRenderDevice::load_texture(const std::string& path,
   if (!texture) return nullptr;
   texture->set_opaque(opaque);
   return texture;
+#endif
 }
 
 std::shared_ptr<Texture> SdlRenderDevice::create_texture_rgba(int width, int height,

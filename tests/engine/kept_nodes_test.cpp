@@ -212,7 +212,7 @@ constexpr const char* kShortBurst =
     "<key>particleLifespan</key><real>0.2</real><key>startParticleSize</key><real>4</real>"
     "<key>textureFileName</key><string>4x4.png</string></dict></plist>";
 
-TEST_F(ParticleFiles, EachDefinitionIsReadOnceAndAFailureWarnsEveryTime) {
+TEST_F(ParticleFiles, EachDefinitionIsReadOnceAndAFailureWarnsOnce) {
   World w;
   // The test world has no assets folder: names are paths.
   std::string burst = (dir / "burst.plist").string();
@@ -231,7 +231,7 @@ TEST_F(ParticleFiles, EachDefinitionIsReadOnceAndAFailureWarnsEveryTime) {
   int warnings = 0;
   for (const auto& l : w.events.lines)
     warnings += l.find("missing particle definition \"" + absent + "\"") != std::string::npos;
-  EXPECT_EQ(warnings, 2) << "as many warnings as emitters asked for";
+  EXPECT_EQ(warnings, 1) << "one warning per broken file, not one per emitter asked for";
 }
 
 TEST_F(ParticleFiles, AFinishedEffectStaysInTheTreeAndIsNoLongerUpdatedOrDrawn) {
