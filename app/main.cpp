@@ -33,6 +33,9 @@ int main(int argc, char** argv) {
     case engine::ParseOutcome::Help:
       std::fputs(engine::usage_text("salon").c_str(), stdout);
       return 0;
+    case engine::ParseOutcome::Version:
+      std::printf("salon (Pearlbox Salon) %s\n", SALON_VERSION);
+      return 0;
     case engine::ParseOutcome::Error:
       std::fprintf(stderr, "salon: %s\n(salon --help lists the flags)\n", error.c_str());
       return 2;

@@ -23,7 +23,9 @@ bool parse_uint32(const std::string& text, uint32_t* out) {
   return true;
 }
 
-bool parse_window(const std::string& text, int* w, int* h) {
+}  // namespace
+
+bool parse_window_size(const std::string& text, int* w, int* h) {
   auto x = text.find('x');
   if (x == std::string::npos) return false;
   uint32_t a = 0, b = 0;
@@ -34,6 +36,8 @@ bool parse_window(const std::string& text, int* w, int* h) {
   return true;
 }
 
+namespace {
+
 bool valid_language(const std::string& code) {
   if (code.size() != 2) return false;
   for (char c : code)
@@ -42,6 +46,26 @@ bool valid_language(const std::string& code) {
 }
 
 }  // namespace
+
+std::string device_language_from_locale(const std::function<const char*(const char*)>& getenv) {
+  auto look = [&](const char* name) -> std::string {
+    const char* v = getenv ? getenv(name) : std::getenv(name);
+    return v ? v : "";
+  };
+  std::string locale;
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    locale = look(name);
+    if (!locale.empty()) break;
+  }
+  // gettext's rule: $LANGUAGE's list counts only when the locale is not plain C.
+  std::string language = look("LANGUAGE");
+  if (!language.empty() && !locale.empty() && locale != "C" && locale != "POSIX")
+    locale = language.substr(0, language.find(':'));
+  std::string code = locale.substr(0, locale.find_first_of("_.@-"));
+  for (char& c : code)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return valid_language(code) ? code : "en";
+}
 
 std::string usage_text(const std::string& program) {
   return "usage: " + program +
@@ -58,12 +82,17 @@ std::string usage_text(const std::string& program) {
          "                          or ~/.local/share/pearlbox_salon)\n"
          "  --assets DIR            assets folder (default: assets/ beside the program, else\n"
          "                          ../share/pearlbox-salon/assets from it, as installed)\n"
-         "  --device-language CODE  the device's language, two letters (default: en)\n"
+         "  --device-language CODE  the device's language, two letters (default: the\n"
+         "                          locale's in the window, en headless)\n"
          "  --seed N                seed the random source, for repeatable runs\n"
          "  --host all              headless: every host method exists (calls are traced)\n"
          "  --demo                  the engine's demo scene instead of the game\n"
          "  --quiet                 headless: log lines go to the trace only\n"
-         "  --window WxH            desktop window size in pixels (default: 576x768)\n"
+         "  --window WxH            desktop window size in pixels (default: the size it had\n"
+         "                          when it was last closed, else 576x768)\n"
+         "  --record FILE           window: write the session as a headless script there\n"
+         "  --fps                   window: show the frame time and the draw calls\n"
+         "  --version               the program's version\n"
          "  --help                  this text\n";
 }
 
@@ -71,15 +100,15 @@ ParseOutcome parse_options(const std::vector<std::string>& args, LaunchOptions* 
                            std::string* error) {
   LaunchOptions o;
   std::set<std::string> seen;
-  bool window_given = false;
   auto fail = [&](const std::string& what) {
     *error = what;
     return ParseOutcome::Error;
   };
-  const std::set<std::string> with_value = {"--script",   "--trace",  "--shots",
-                                            "--data-dir", "--assets", "--device-language",
-                                            "--seed",     "--host",   "--window"};
-  const std::set<std::string> switches = {"--headless", "--demo", "--quiet", "--help", "-h"};
+  const std::set<std::string> with_value = {
+      "--script",          "--trace", "--shots", "--data-dir", "--assets",
+      "--device-language", "--seed",  "--host",  "--window",   "--record"};
+  const std::set<std::string> switches = {"--headless", "--demo",    "--quiet", "--help",
+                                          "-h",         "--version", "--fps"};
 
   for (size_t i = 0; i < args.size(); ++i) {
     std::string flag = args[i];
@@ -95,6 +124,7 @@ ParseOutcome parse_options(const std::vector<std::string>& args, LaunchOptions* 
     if (switches.count(flag)) {
       if (inline_value) return fail(flag + " takes no value");
       if (flag == "--help" || flag == "-h") return ParseOutcome::Help;
+      if (flag == "--version") return ParseOutcome::Version;
     } else if (with_value.count(flag)) {
       if (!inline_value) {
         if (i + 1 >= args.size()) return fail(flag + " needs a value");
@@ -114,6 +144,10 @@ ParseOutcome parse_options(const std::vector<std::string>& args, LaunchOptions* 
       o.demo = true;
     } else if (flag == "--quiet") {
       o.quiet = true;
+    } else if (flag == "--fps") {
+      o.fps = true;
+    } else if (flag == "--record") {
+      o.record = value;
     } else if (flag == "--script") {
       o.script = value;
     } else if (flag == "--trace") {
@@ -129,6 +163,7 @@ ParseOutcome parse_options(const std::vector<std::string>& args, LaunchOptions* 
         return fail("--device-language needs a two-letter code such as en or fr, got \"" + value +
                     "\"");
       o.device_language = value;
+      o.device_language_given = true;
     } else if (flag == "--seed") {
       uint32_t seed = 0;
       if (!parse_uint32(value, &seed))
@@ -138,17 +173,19 @@ ParseOutcome parse_options(const std::vector<std::string>& args, LaunchOptions* 
       if (value != "all") return fail("--host takes only \"all\", got \"" + value + "\"");
       o.host_all = true;
     } else if (flag == "--window") {
-      if (!parse_window(value, &o.window_width, &o.window_height))
+      if (!parse_window_size(value, &o.window_width, &o.window_height))
         return fail("--window needs WIDTHxHEIGHT in pixels (64 to 16384), such as 576x768, got \"" +
                     value + "\"");
-      window_given = true;
+      o.window_given = true;
     }
   }
 
   for (const char* f : {"--script", "--shots", "--host", "--quiet"})
     if (seen.count(f) && !o.headless) return fail(std::string(f) + " needs --headless");
   if (o.headless && o.script.empty()) return fail("--headless needs --script FILE");
-  if (o.headless && window_given) return fail("--window is for the desktop window, not --headless");
+  for (const char* f : {"--window", "--record", "--fps"})
+    if (seen.count(f) && o.headless)
+      return fail(std::string(f) + " is for the desktop window, not --headless");
   *options = o;
   return ParseOutcome::Run;
 }

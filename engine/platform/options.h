@@ -2,6 +2,7 @@
 // rules (which flags exist, which need a value, which go together) are tested directly.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,10 @@
 namespace engine {
 
 enum class ParseOutcome {
-  Run,    // *options holds the run to make
-  Help,   // --help: print usage_text() and exit 0
-  Error,  // *error says what is wrong: print it and the usage hint, exit 2
+  Run,      // *options holds the run to make
+  Help,     // --help: print usage_text() and exit 0
+  Version,  // --version: print the program's version and exit 0
+  Error,    // *error says what is wrong: print it and the usage hint, exit 2
 };
 
 // args: the arguments after the program name.
@@ -20,6 +22,15 @@ ParseOutcome parse_options(const std::vector<std::string>& args, LaunchOptions* 
                            std::string* error);
 
 std::string usage_text(const std::string& program);
+
+// "WIDTHxHEIGHT" in pixels, each 64 to 16384 (--window, and the size the window keeps).
+bool parse_window_size(const std::string& text, int* width, int* height);
+
+// The device language from the system's preferred locale, as two letters: the first of
+// $LANGUAGE's list, else $LC_ALL, $LC_MESSAGES, $LANG, the first one set ("fr_FR.UTF-8" and
+// "fr" give "fr"); "en" for the C locale, none, or one that names no language.
+// `getenv` looks the variables up (the real environment when omitted).
+std::string device_language_from_locale(const std::function<const char*(const char*)>& getenv = {});
 
 // The writable directory: --data-dir, else $XDG_DATA_HOME/pearlbox_salon, else
 // ~/.local/share/pearlbox_salon. Not created here.

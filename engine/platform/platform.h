@@ -20,16 +20,20 @@ struct LaunchOptions {
   bool headless = false;
   bool demo = false;        // run the engine's demo scene instead of the game
   std::string script;       // headless: the script to play
-  std::string trace;        // headless: JSON Lines trace file ("" = none)
+  std::string trace;        // JSON Lines trace file ("" = none)
   std::string shots = ".";  // headless: folder for `shot`
   std::string data_dir;     // writable directory ("" = the user's data directory)
   std::string assets;       // assets folder ("" = <program dir>/assets)
   std::string device_language = "en";
+  bool device_language_given = false;  // else the window takes it from the locale
   std::optional<uint32_t> seed;
   bool host_all = false;   // headless: register every host method and record the calls
   bool quiet = false;      // headless: log lines go to the trace only, not to stderr
   int window_width = 576;  // desktop window size
   int window_height = 768;
+  bool window_given = false;  // else the window takes the size it had last time
+  std::string record;         // window: write the session as a headless script there
+  bool fps = false;           // window: frame time and draw calls in a corner
 };
 
 // The game's start hook: called once, before the first frame.

@@ -32,6 +32,8 @@ class RunServices {
   Log& log() { return log_; }
   TraceWriter& trace() { return *trace_; }
   HostRegistry& host() { return host_; }
+  // The writable directory (made by open).
+  const std::string& data_dir() const { return data_dir_; }
   // Whether every trace line so far was written; on failure says so on standard error.
   bool trace_ok() const;
 

@@ -2,42 +2,77 @@
 // touch screen, with Escape, Backspace (and Android's back key) as the device back key.
 // It builds the same services as the headless runner, and writes the same trace (--trace).
 //
-// The window shows the 768 x 1024 design space stretched over it on each axis, and the
-// view's frame size is the window size in pixels, so touches convert to world points.
+// Time: the game runs on the headless runner's fixed 60 Hz step. Real time fills an
+// accumulator; each whole 1/60 s in it is one step, and the window draws once per display
+// frame. Before a step the game gets at most one input event (a queued run of moves counts
+// as its last one), as the headless runner plays one event and then one frame; so a session
+// written down with --record (script_recorder.h) replays headless to the same trace.
+//
+// Points: the window shows the 768 x 1024 design space stretched over it on each axis
+// (exact fit, whatever its size; high-DPI windows draw at their full pixel size). A touch
+// is mapped onto the design space here and put on a 64th of a point, a grid on which every
+// conversion is exact, so the headless runner turns the recorded world point back into the
+// very point the game saw. The view's frame is therefore the design size.
 //
 // The host's yes/no question (the exit dialog) is drawn in the window over the game, which
 // goes on running; while it is open it takes every touch and key (window_question.h).
 //
+// F11 toggles full screen. The window's size is kept in the writable directory
+// (window.txt) for the next run that is given no --window. --fps shows the frame time and
+// the draw calls in the top left corner.
+//
 // SALON_SCREENSHOT=FILE: when the program ends (window closed, or the game quits), the last
-// frame is written to FILE as a PNG before the window closes. The window smoke test uses it;
-// it is also handy for a picture of a desktop session.
+// frame is written to FILE as a PNG before the window closes. The window tests use it; it
+// is also handy for a picture of a desktop session.
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <random>
+#include <set>
 
 #include "engine/core/application.h"
 #include "engine/core/director.h"
 #include "engine/core/events.h"
+#include "engine/core/file_io.h"
+#include "engine/core/layer.h"
+#include "engine/core/sprite.h"
+#include "engine/platform/counting_device.h"
 #include "engine/platform/host_registry.h"
 #include "engine/platform/options.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/run_services.h"
+#include "engine/platform/script_recorder.h"
 #include "engine/platform/window_question.h"
 #include "engine/render/sdl_render_device.h"
 #include "engine/render/sdl_text.h"
+
+#ifndef SALON_VERSION
+#define SALON_VERSION "unknown"
+#endif
 
 namespace engine {
 
 namespace {
 
 constexpr const char* kWindowTitle = "pearlbox_salon";
-// A frame that took longer than this (a message box, a stall) counts as this long, so that
-// the game does not leap ahead.
+constexpr double kStepSeconds = 1.0 / 60;
+// Real time beyond this in one display frame (a stall, a debugger) is not caught up, so
+// that the game does not leap ahead.
 constexpr double kMaxFrameSeconds = 0.1;
+constexpr Size kDesign{768, 1024};
+// Touches land on this fraction of a design point (see the top of the file).
+constexpr float kGrid = 64;
+constexpr const char* kWindowSizeFile = "window.txt";
 
 bool is_back_key(SDL_Keycode key) {
   return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
@@ -46,17 +81,31 @@ bool is_yes_key(SDL_Keycode key) {
   return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_RETURN2;
 }
 
+float on_grid(float v) {
+  return std::round(v * kGrid) / kGrid;
+}
+
+// One input event for the game, in view points of the design space (origin top left).
+struct GameInput {
+  enum class Kind { Down, Move, Up, Back } kind;
+  Vec2 view;
+};
+
 // Turns SDL's window, mouse, finger and key events into the engine's one touch, back key and
-// lifecycle events; while the window's question is open, its touches and keys go to the
-// question instead.
+// lifecycle events, queued for the game's steps; while the window's question is open, its
+// touches and keys go to the question instead.
 class DesktopInput {
  public:
-  DesktopInput(Director& director, SDL_Window* window, WindowQuestion& question)
-      : d_(director), window_(window), question_(question) {}
+  DesktopInput(Director& director, SDL_Window* window, WindowQuestion& question,
+               ScriptRecorder& recorder)
+      : d_(director), window_(window), question_(question), recorder_(recorder) {}
 
   void handle(const SDL_Event& e) {
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+      toggle_full_screen();
+      return;
+    }
     if (question_.is_open() && to_question(e)) return;
-    EventDispatcher& ev = d_.events();
     switch (e.type) {
       case SDL_QUIT:
         d_.request_quit();
@@ -75,66 +124,112 @@ class DesktopInput {
         if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
         if (touching()) break;
         mouse_down_ = true;
-        ev.touch_down(Vec2{float(e.button.x), float(e.button.y)});
+        queue(GameInput::Kind::Down, mouse_point(e.button.x, e.button.y));
         break;
       case SDL_MOUSEMOTION:
         if (mouse_down_ && e.motion.which != SDL_TOUCH_MOUSEID)
-          ev.touch_move(Vec2{float(e.motion.x), float(e.motion.y)});
+          queue(GameInput::Kind::Move, mouse_point(e.motion.x, e.motion.y));
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT || !mouse_down_ ||
             e.button.which == SDL_TOUCH_MOUSEID)
           break;
         mouse_down_ = false;
-        ev.touch_up(Vec2{float(e.button.x), float(e.button.y)});
+        queue(GameInput::Kind::Up, mouse_point(e.button.x, e.button.y));
         break;
       case SDL_FINGERDOWN:
         if (touching()) break;  // one touch at a time: later fingers are ignored
         finger_ = e.tfinger.fingerId;
         finger_down_ = true;
-        ev.touch_down(finger_point(e.tfinger));
+        queue(GameInput::Kind::Down, finger_point(e.tfinger));
         break;
       case SDL_FINGERMOTION:
-        if (finger_down_ && e.tfinger.fingerId == finger_) ev.touch_move(finger_point(e.tfinger));
+        if (finger_down_ && e.tfinger.fingerId == finger_)
+          queue(GameInput::Kind::Move, finger_point(e.tfinger));
         break;
       case SDL_FINGERUP:
         if (!finger_down_ || e.tfinger.fingerId != finger_) break;
         finger_down_ = false;
-        ev.touch_up(finger_point(e.tfinger));
-        break;
-      case SDL_KEYDOWN:
-        if (!e.key.repeat && is_back_key(e.key.keysym.sym)) ev.key_pressed(kKeyBack);
+        queue(GameInput::Kind::Up, finger_point(e.tfinger));
         break;
       case SDL_KEYUP:
-        if (is_back_key(e.key.keysym.sym)) ev.key_released(kKeyBack);
+        // The release of a key pressed for the question is the question's too.
+        if (answered_keys_.erase(e.key.keysym.sym)) break;
+        // The game hears key releases only, as the headless `back` gives them.
+        if (is_back_key(e.key.keysym.sym)) queue(GameInput::Kind::Back, {});
         break;
       default:
         break;
     }
   }
 
-  bool in_background() const { return background_; }
+  // Before a step: hands the game the next queued event, if any, and records it (or the
+  // idle step). A run of queued moves is taken as its last one.
+  void before_step() {
+    if (pending_.empty()) {
+      recorder_.idle_step();
+      return;
+    }
+    GameInput in = pending_.front();
+    pending_.pop_front();
+    while (in.kind == GameInput::Kind::Move && !pending_.empty() &&
+           pending_.front().kind == GameInput::Kind::Move) {
+      in = pending_.front();
+      pending_.pop_front();
+    }
+    EventDispatcher& ev = d_.events();
+    const Vec2 world = d_.convert_to_gl(in.view);
+    switch (in.kind) {
+      case GameInput::Kind::Down:
+        recorder_.down(world);
+        ev.touch_down(in.view);
+        break;
+      case GameInput::Kind::Move:
+        recorder_.move(world);
+        ev.touch_move(in.view);
+        break;
+      case GameInput::Kind::Up:
+        recorder_.up(world);
+        ev.touch_up(in.view);
+        break;
+      case GameInput::Kind::Back:
+        recorder_.key(kKeyBack);
+        ev.key_released(kKeyBack);
+        break;
+    }
+  }
 
-  // The question opens: a touch the game holds ends there (cancelled), so that the game
-  // never waits for a release that the question takes.
-  void end_game_touch() {
+  bool in_background() const { return background_; }
+  bool full_screen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  }
+
+  // The question opens: input the game has not had yet is dropped, and a touch the game holds
+  // ends there (cancelled), so that the game never waits for a release that the question
+  // takes.
+  void question_opens() {
+    pending_.clear();
     if (!touching()) return;
     mouse_down_ = finger_down_ = false;
     d_.events().touch_cancel();
+    // The runner has no cancel: its next `down` ends the held touch the same way.
+    recorder_.note("the window's question ended the touch held here");
   }
 
  private:
+  void queue(GameInput::Kind kind, Vec2 view) { pending_.push_back({kind, view}); }
+
   // Input for the open question; false for events it leaves to the window (quit, window,
   // lifecycle).
   bool to_question(const SDL_Event& e) {
     switch (e.type) {
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-          question_.press(d_.convert_to_gl(Vec2{float(e.button.x), float(e.button.y)}));
+          question_.press(d_.convert_to_gl(mouse_point(e.button.x, e.button.y)));
         return true;
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-          question_.release(d_.convert_to_gl(Vec2{float(e.button.x), float(e.button.y)}));
+          question_.release(d_.convert_to_gl(mouse_point(e.button.x, e.button.y)));
         return true;
       case SDL_FINGERDOWN:
         question_.press(d_.convert_to_gl(finger_point(e.tfinger)));
@@ -144,13 +239,16 @@ class DesktopInput {
         return true;
       case SDL_KEYDOWN:
         if (e.key.repeat) return true;
+        answered_keys_.insert(e.key.keysym.sym);
         if (is_yes_key(e.key.keysym.sym)) question_.key(WindowQuestion::Key::Yes);
         if (is_back_key(e.key.keysym.sym)) question_.key(WindowQuestion::Key::No);
+        return true;
+      case SDL_KEYUP:
+        answered_keys_.erase(e.key.keysym.sym);
         return true;
       case SDL_MOUSEMOTION:
       case SDL_MOUSEWHEEL:
       case SDL_FINGERMOTION:
-      case SDL_KEYUP:
       case SDL_TEXTINPUT:
       case SDL_TEXTEDITING:
         return true;
@@ -161,17 +259,26 @@ class DesktopInput {
 
   bool touching() const { return mouse_down_ || finger_down_; }
 
-  Vec2 finger_point(const SDL_TouchFingerEvent& f) const {
+  // A window point (SDL's mouse coordinates, which are not pixels on a high-DPI screen) as
+  // a view point of the design space, on the grid.
+  Vec2 mouse_point(int x, int y) const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    return {f.x * float(w), f.y * float(h)};
+    if (w <= 0 || h <= 0) return {0, 0};
+    return {on_grid(float(x) * kDesign.width / float(w)),
+            on_grid(float(y) * kDesign.height / float(h))};
+  }
+  // Fingers come in fractions of the window.
+  static Vec2 finger_point(const SDL_TouchFingerEvent& f) {
+    return {on_grid(f.x * kDesign.width), on_grid(f.y * kDesign.height)};
+  }
+
+  void toggle_full_screen() {
+    SDL_SetWindowFullscreen(window_, full_screen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
 
   void window_event(const SDL_WindowEvent& w) {
     switch (w.event) {
-      case SDL_WINDOWEVENT_SIZE_CHANGED:
-        if (d_.gl_view()) d_.gl_view()->set_frame_size(Size{float(w.data1), float(w.data2)});
-        break;
       case SDL_WINDOWEVENT_MINIMIZED:
         enter_background();
         break;
@@ -186,45 +293,103 @@ class DesktopInput {
   void enter_background() {
     if (background_) return;
     background_ = true;
+    // A phone delivers nothing to an app in the background.
+    pending_.clear();
+    recorder_.background();
     if (d_.application()) d_.application()->application_did_enter_background();
   }
   void enter_foreground() {
     if (!background_) return;
     background_ = false;
+    recorder_.foreground();
     if (d_.application()) d_.application()->application_will_enter_foreground();
   }
 
   Director& d_;
   SDL_Window* window_;
   WindowQuestion& question_;
+  ScriptRecorder& recorder_;
+  std::deque<GameInput> pending_;
+  // Keys pressed while the question was open, whose releases it takes even once closed.
+  std::set<SDL_Keycode> answered_keys_;
   bool mouse_down_ = false;
   bool finger_down_ = false;
   SDL_FingerID finger_ = 0;
   bool background_ = false;
 };
 
-int play(Director& director, SdlRenderDevice& device, DesktopInput& input, Log& log) {
+// The --fps corner: the mean display-frame time and the draw calls of the last frame,
+// renewed twice a second, bottom left.
+class FrameCounter {
+ public:
+  FrameCounter(Director& d, Node& overlay, TextMaker make_text)
+      : d_(d), overlay_(overlay), make_text_(std::move(make_text)) {}
+
+  void frame_done(double seconds, int draw_calls) {
+    spent_ += seconds;
+    ++frames_;
+    draws_ = draw_calls;
+    if (spent_ < 0.5 || !make_text_) return;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f ms  %d draws", 1000 * spent_ / frames_, draws_);
+    spent_ = 0;
+    frames_ = 0;
+    if (label_) label_->remove_from_parent();
+    label_ = nullptr;
+    std::shared_ptr<Texture> picture = make_text_(text, 22, {255, 255, 255, 255});
+    if (!picture) return;
+    // White words on a dark strip in the bottom left corner, where the screens keep no label.
+    const Size words = picture->size();
+    ColorLayer* strip = overlay_.add_child(ColorLayer::create(d_, {0, 0, 0, 160}));
+    strip->set_content_size({words.width + 12, words.height + 6});
+    strip->set_position({4, 4});
+    Sprite* label = strip->add_child(Sprite::create_with_texture(d_, std::move(picture)));
+    label->set_anchor_point({0, 0});
+    label->set_position({6, 3});
+    label_ = strip;
+  }
+
+ private:
+  Director& d_;
+  Node& overlay_;
+  TextMaker make_text_;
+  Node* label_ = nullptr;
+  double spent_ = 0;
+  int frames_ = 0;
+  int draws_ = 0;
+};
+
+int play(Director& director, SdlRenderDevice& device, CountingDevice& counter, DesktopInput& input,
+         FrameCounter* fps, Log& log) {
   const char* shot = std::getenv("SALON_SCREENSHOT");
   const double freq = double(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
+  double owed = 0;  // real time not yet turned into steps
   for (;;) {
     Uint64 frame_start = SDL_GetPerformanceCounter();
     SDL_Event e;
     while (SDL_PollEvent(&e))
       input.handle(e);
-    bool quitting = director.quit_requested();
 
     Uint64 now = SDL_GetPerformanceCounter();
     double dt = std::min(double(now - last) / freq, kMaxFrameSeconds);
     last = now;
-    // Minimised, no frame runs and no time passes for the game, whatever it does itself.
-    if (!quitting && !input.in_background()) director.step(dt);
-    quitting = director.quit_requested();
+    // Minimised, no step runs and no time passes for the game, whatever it does itself.
+    if (!input.in_background()) {
+      owed += dt;
+      while (owed >= kStepSeconds && !director.quit_requested()) {
+        owed -= kStepSeconds;
+        input.before_step();
+        director.step(kStepSeconds);
+      }
+    }
+    const bool quitting = director.quit_requested();
 
     if (input.in_background() && !quitting) {
       // Minimised: nothing is shown and no time passes for the game; wait for the window.
       SDL_WaitEventTimeout(nullptr, 100);
       last = SDL_GetPerformanceCounter();
+      owed = 0;
       continue;
     }
     if (quitting && shot && shot[0]) device.capture_next_frame(shot);
@@ -242,19 +407,72 @@ int play(Director& director, SdlRenderDevice& device, DesktopInput& input, Log& 
     // Vsync paces the loop on most machines; without it (software renderer, virtual display)
     // wait out the rest of the frame.
     double spent = double(SDL_GetPerformanceCounter() - frame_start) / freq;
-    double interval = director.animation_interval() > 0 ? director.animation_interval() : 1.0 / 60;
-    if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000));
+    if (spent < kStepSeconds) SDL_Delay(Uint32((kStepSeconds - spent) * 1000));
+    if (fps)
+      fps->frame_done(double(SDL_GetPerformanceCounter() - frame_start) / freq,
+                      counter.draw_calls());
   }
+}
+
+// The size the window had when the last run ended, from the writable directory.
+bool saved_window_size(const std::string& data_dir, int* w, int* h) {
+  std::string error;
+  auto text = read_regular_file(data_dir + "/" + kWindowSizeFile, 64, &error);
+  if (!text) return false;
+  while (!text->empty() && (text->back() == '\n' || text->back() == '\r'))
+    text->pop_back();
+  return parse_window_size(*text, w, h);
+}
+
+void save_window_size(SDL_Window* window, const std::string& data_dir, Log& log) {
+  if (SDL_GetWindowFlags(window) &
+      (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED))
+    return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  if (w < 64 || h < 64) return;
+  std::string error;
+  std::string path = data_dir + "/" + kWindowSizeFile;
+  if (!write_file_atomically(path, std::to_string(w) + "x" + std::to_string(h) + "\n", &error))
+    log.warn("salon: the window size is not kept in %s: %s", path.c_str(), error.c_str());
+}
+
+// The recording's first lines: what it is, and how to play it again to the same trace.
+std::string recording_header(const LaunchOptions& o, const std::string& data_dir) {
+  char when[64] = "";
+  std::time_t now = std::time(nullptr);
+  if (std::tm tm{}; gmtime_r(&now, &tm))
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", &tm);
+  std::string h = "# Pearlbox Salon " + std::string(SALON_VERSION) +
+                  ": a session played in the window, recorded " + when + "\n";
+  h += "# seed " + std::to_string(*o.seed) + "\n";
+  h += "# device language " + o.device_language + "\n";
+  std::string error;
+  auto store = read_regular_file(data_dir + "/store.txt", 1 << 16, &error);
+  if (store && !store->empty()) {
+    h += "# the store (store.txt in the writable folder) at the start:\n";
+    size_t from = 0;
+    while (from < store->size()) {
+      size_t end = store->find('\n', from);
+      if (end == std::string::npos) end = store->size();
+      h += "#   " + store->substr(from, end - from) + "\n";
+      from = end + 1;
+    }
+  } else {
+    h += "# the store was empty at the start (a first launch)\n";
+  }
+  h += "# Play it again (with a writable folder whose store is as above):\n";
+  h += "#   salon --headless --host all --seed " + std::to_string(*o.seed) + " --device-language " +
+       o.device_language + " --data-dir DIR --script FILE\n";
+  return h;
 }
 
 }  // namespace
 
-int run_desktop(const LaunchOptions& options, StartHook hook, DesktopHostSetup host_setup) {
-  if (options.window_width <= 0 || options.window_height <= 0) {
-    std::fprintf(stderr, "salon: bad window size %dx%d\n", options.window_width,
-                 options.window_height);
-    return 2;
-  }
+int run_desktop(const LaunchOptions& given, StartHook hook, DesktopHostSetup host_setup) {
+  LaunchOptions options = given;
+  if (!options.device_language_given) options.device_language = device_language_from_locale();
+  if (!options.record.empty() && !options.seed) options.seed = std::random_device{}();
 
   // The mouse and the fingers are told apart by the events themselves; SDL should not make
   // one out of the other.
@@ -265,59 +483,93 @@ int run_desktop(const LaunchOptions& options, StartHook hook, DesktopHostSetup h
                  SDL_GetError());
     return 1;
   }
-  SDL_Window* window =
-      SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       options.window_width, options.window_height, SDL_WINDOW_RESIZABLE);
-  if (!window) {
-    std::fprintf(stderr, "salon: cannot open a window: %s\n", SDL_GetError());
-    SDL_Quit();
-    return 1;
-  }
-  std::string error;
-  std::unique_ptr<SdlRenderDevice> device = SdlRenderDevice::create_for_window(window, &error);
-  if (!device) {
-    std::fprintf(stderr, "salon: %s\n", error.c_str());
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    return 1;
-  }
 
   int rc = 0;
   {
-    // The services outlive the director, which is declared after them; the window's own
-    // overlay and input, which hold nodes and the director, come after it.
+    // The services outlive the device and the director, which are declared after them; the
+    // window's own overlay and input, which hold nodes and the director, come after those.
     RunServices run;
     if (!run.open(options, /*headless=*/false, "salon")) {
-      device.reset();
       SDL_Quit();
       return 1;
     }
-    Director director(run.services(device.get()));
-    run.attach(director);
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    director.set_gl_view(std::make_unique<GLView>(kWindowTitle, Size{float(w), float(h)}));
+    if (!given.device_language_given)
+      run.log().print("salon: the device language is %s (from the locale)",
+                      options.device_language.c_str());
 
-    std::string font_error;
-    std::unique_ptr<SdlText> text = SdlText::open(SALON_UI_FONT, &font_error);
-    if (!text)
-      run.log().warn("salon: %s; the window's question shows no words", font_error.c_str());
-    TextMaker make_text;
-    if (text)
-      make_text = [&text, &device](const std::string& words, int height, Color4B color) {
-        return text->render(*device, words, height, color);
+    std::ofstream record_file;
+    if (!options.record.empty()) {
+      record_file.open(options.record, std::ios::out | std::ios::trunc | std::ios::binary);
+      if (!record_file) {
+        std::fprintf(stderr, "salon: cannot write the recording %s: %s\n", options.record.c_str(),
+                     std::strerror(errno));
+        SDL_Quit();
+        return 1;
+      }
+    }
+    ScriptRecorder recorder(
+        options.record.empty() ? nullptr : &record_file,
+        options.record.empty() ? "" : recording_header(options, run.data_dir()));
+
+    int width = options.window_width, height = options.window_height;
+    if (!options.window_given) saved_window_size(run.data_dir(), &width, &height);
+    SDL_Window* window =
+        SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                         height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+      std::fprintf(stderr, "salon: cannot open a window: %s\n", SDL_GetError());
+      SDL_Quit();
+      return 1;
+    }
+    std::string error;
+    std::unique_ptr<SdlRenderDevice> device = SdlRenderDevice::create_for_window(window, &error);
+    if (!device) {
+      std::fprintf(stderr, "salon: %s\n", error.c_str());
+      SDL_DestroyWindow(window);
+      SDL_Quit();
+      return 1;
+    }
+    {
+      CountingDevice counter(*device);
+      Director director(run.services(&counter));
+      run.attach(director);
+      director.set_gl_view(std::make_unique<GLView>(kWindowTitle, kDesign));
+
+      std::string font_error;
+      std::unique_ptr<SdlText> text = SdlText::open(SALON_UI_FONT, &font_error);
+      if (!text)
+        run.log().warn("salon: %s; the window's own words are not shown", font_error.c_str());
+      TextMaker make_text;
+      if (text)
+        make_text = [&text, &device](const std::string& words, int px, Color4B color) {
+          return text->render(*device, words, px, color);
+        };
+      std::unique_ptr<Node> overlay = Node::create(director);
+      director.set_overlay(overlay.get());
+      WindowQuestion question(director, *overlay, make_text);
+      DesktopInput input(director, window, question, recorder);
+      std::unique_ptr<FrameCounter> fps;
+      if (options.fps) fps = std::make_unique<FrameCounter>(director, *overlay, make_text);
+      AskYesNo ask = [&question, &input](const std::string& words,
+                                         std::function<void(bool)> answer) {
+        input.question_opens();
+        question.ask(words, std::move(answer));
       };
-    WindowQuestion question(director, make_text);
-    DesktopInput input(director, window, question);
-    AskYesNo ask = [&question, &input](const std::string& words, std::function<void(bool)> answer) {
-      input.end_game_touch();
-      question.ask(words, std::move(answer));
-    };
-    if (host_setup) host_setup(director, ask);
-    rc = start_game(director, hook) ? play(director, *device, input, run.log()) : 1;
-    if (!run.trace_ok()) rc = 1;
+      if (host_setup) host_setup(director, ask);
+      rc = start_game(director, hook)
+               ? play(director, *device, counter, input, fps.get(), run.log())
+               : 1;
+      recorder.finish();
+      if (!recorder.ok()) {
+        std::fprintf(stderr, "salon: writing the recording %s failed\n", options.record.c_str());
+        rc = 1;
+      }
+      save_window_size(window, run.data_dir(), run.log());
+      director.set_overlay(nullptr);
+      if (!run.trace_ok()) rc = 1;
+    }
+    device.reset();  // also closes the window
   }
-  device.reset();  // also closes the window
   SDL_Quit();
   return rc;
 }

@@ -34,15 +34,11 @@ ColorLayer* add_box(Node& parent, Director& d, const Rect& box, Color4B color) {
 
 }  // namespace
 
-WindowQuestion::WindowQuestion(Director& director, TextMaker make_text)
-    : d_(director), make_text_(std::move(make_text)) {}
-
-WindowQuestion::~WindowQuestion() {
-  if (root_ && d_.overlay() == root_.get()) d_.set_overlay(nullptr);
-}
+WindowQuestion::WindowQuestion(Director& director, Node& overlay, TextMaker make_text)
+    : d_(director), make_text_(std::move(make_text)), overlay_(overlay) {}
 
 void WindowQuestion::build() {
-  root_ = Node::create(d_);
+  root_ = overlay_.add_child(Node::create(d_));
   add_box(*root_, d_, Rect{{0, 0}, d_.win_size()}, kDim);
   add_box(*root_, d_, kPanel, kPanelColor);
   add_box(*root_, d_, Rect{{kPanel.min_x(), kPanel.max_y() - 14}, {kPanel.size.width, 14}},
@@ -61,7 +57,7 @@ void WindowQuestion::set_label(Node* parent, const std::string& text, int pixel_
   if (!picture) return;
   Sprite* label = parent->add_child(Sprite::create_with_texture(d_, std::move(picture)));
   label->set_position(at);
-  if (parent == root_.get()) question_label_ = label;
+  if (parent == root_) question_label_ = label;
 }
 
 void WindowQuestion::ask(const std::string& question, std::function<void(bool)> answer) {
@@ -73,14 +69,13 @@ void WindowQuestion::ask(const std::string& question, std::function<void(bool)> 
   if (question != shown_question_) {
     if (question_label_) question_label_->remove_from_parent();
     question_label_ = nullptr;
-    set_label(root_.get(), question, 44, kDarkText, kQuestionAt);
+    set_label(root_, question, 44, kDarkText, kQuestionAt);
     shown_question_ = question;
   }
   answer_ = std::move(answer);
   open_ = true;
   pressed_ = nullptr;
   root_->set_visible(true);
-  d_.set_overlay(root_.get());
 }
 
 void WindowQuestion::close(bool yes) {

@@ -7,9 +7,10 @@
 // answers with a press and a release on the same button. Input made while it is open is
 // used up by it: nothing reaches the game after it closes.
 //
-// It draws as the director's overlay, in design points, so it stretches with the window like
-// the game does. Labels come from a text maker (the window's font); without one, or when it
-// fails, the buttons still show their colours and the keys still work.
+// It draws in the window's overlay (the tree the director draws over every scene), in design
+// points, so it stretches with the window like the game does. Labels come from a text maker (the
+// window's font); without one, or when it fails, the buttons still show their colours and the keys
+// still work.
 #pragma once
 
 #include <functional>
@@ -31,8 +32,8 @@ class WindowQuestion {
  public:
   enum class Key { Yes, No };
 
-  WindowQuestion(Director& director, TextMaker make_text);
-  ~WindowQuestion();
+  // Builds itself into `overlay` (which owns its nodes) on the first question.
+  WindowQuestion(Director& director, Node& overlay, TextMaker make_text);
   WindowQuestion(const WindowQuestion&) = delete;
   WindowQuestion& operator=(const WindowQuestion&) = delete;
 
@@ -50,8 +51,8 @@ class WindowQuestion {
   // The buttons' boxes in world points (for tests and for a pointer that wants to aim).
   Rect yes_box() const;
   Rect no_box() const;
-  // The overlay tree (null until the first question).
-  Node* root() const { return root_.get(); }
+  // Its part of the overlay (null until the first question).
+  Node* root() const { return root_; }
 
  private:
   void build();
@@ -60,7 +61,8 @@ class WindowQuestion {
 
   Director& d_;
   TextMaker make_text_;
-  std::unique_ptr<Node> root_;
+  Node& overlay_;
+  Node* root_ = nullptr;
   ColorLayer* yes_ = nullptr;
   ColorLayer* no_ = nullptr;
   Node* question_label_ = nullptr;

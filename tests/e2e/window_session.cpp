@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,8 +76,9 @@ bool VirtualDisplay::start(std::string* error) {
   posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const std::string screen = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
   std::vector<std::string> args = {"Xvfb", "-displayfd", "3",         "-screen",
-                                   "0",    "800x900x24", "-nolisten", "tcp"};
+                                   "0",    screen,       "-nolisten", "tcp"};
   std::vector<char*> argv = pointers(args);
   int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -116,6 +118,18 @@ int VirtualDisplay::xdotool(const std::string& args) const {
   return std::system(command.c_str());
 }
 
+std::string VirtualDisplay::xdotool_output(const std::string& args) const {
+  std::string command = "DISPLAY=" + name_ + " xdotool " + args + " 2>/dev/null";
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[256];
+    while (size_t n = fread(buf, 1, sizeof buf, p))
+      out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
 WindowRun::~WindowRun() {
   stop(&pid_);
 }
@@ -128,10 +142,13 @@ bool WindowRun::start(const VirtualDisplay& display, const std::string& dir,
   std::vector<std::string> env_s;
   const std::vector<std::string> replaced = {
       "DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=", "WAYLAND_DISPLAY=", "ASAN_OPTIONS="};
+  std::vector<std::string> dropped = replaced;
+  for (const std::string& set : env)
+    dropped.push_back(set.substr(0, set.find('=') + 1));
   for (char** e = environ; *e; ++e) {
     std::string entry = *e;
     bool drop = false;
-    for (const auto& prefix : replaced)
+    for (const auto& prefix : dropped)
       drop = drop || entry.rfind(prefix, 0) == 0;
     if (!drop) env_s.push_back(entry);
   }
@@ -200,6 +217,65 @@ Trace wait_for_record(const std::string& trace_path, const std::string& pattern,
     if (*found || now_seconds() > deadline) return t;
     pause_for(0.02);
   }
+}
+
+void WindowTestBase::SetUp() {
+  SalonTest::SetUp();
+  std::string missing, error;
+  if (!have_window_tools(&missing)) GTEST_SKIP() << missing << " is missing (scripts/setup.sh)";
+  ASSERT_TRUE(display.start(&error)) << error;
+}
+
+void WindowTestBase::launch(const std::vector<std::string>& extra,
+                            const std::vector<std::string>& env, bool sized) {
+  std::vector<std::string> args = {"--trace", trace_path(), "--data-dir", data_dir()};
+  for (const std::string& a : extra)
+    sized = sized && a != "--window";
+  if (sized)
+    args.insert(args.end(), {"--window", std::to_string(kWidth) + "x" + std::to_string(kHeight)});
+  args.insert(args.end(), extra.begin(), extra.end());
+  ASSERT_TRUE(run.start(display, dir(), args, env));
+  ASSERT_EQ(display.xdotool("search --sync --onlyvisible --name '^pearlbox_salon$'"), 0);
+}
+
+std::string WindowTestBase::move_to(float x, float y) const {
+  long px = std::lround(x * width_ / 768), py = std::lround((1024 - y) * height_ / 1024);
+  return "mousemove --window %1 " + std::to_string(px) + " " + std::to_string(py);
+}
+
+// No --sync on the moves: xdotool waits for the pointer to move, and a second click on the
+// same spot would wait for ever; the X server keeps the move before the click all the same.
+void WindowTestBase::click(float x, float y) {
+  EXPECT_EQ(display.xdotool("search --onlyvisible --name '^pearlbox_salon$' " + move_to(x, y) +
+                            " click 1"),
+            0);
+}
+
+void WindowTestBase::drag(Point from, Point to, int steps) {
+  const std::string window = "search --onlyvisible --name '^pearlbox_salon$' ";
+  EXPECT_EQ(display.xdotool(window + move_to(from.x, from.y) + " mousedown 1"), 0);
+  for (int i = 1; i <= steps; ++i) {
+    pause_for(0.03);
+    float f = float(i) / float(steps);
+    EXPECT_EQ(display.xdotool(window +
+                              move_to(from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f)),
+              0);
+  }
+  pause_for(0.03);
+  EXPECT_EQ(display.xdotool("mouseup 1"), 0);
+}
+
+void WindowTestBase::key(const std::string& name) {
+  EXPECT_EQ(display.xdotool("key " + name), 0);
+}
+
+Trace WindowTestBase::expect_record(const std::string& pattern, double seconds) {
+  bool found = false;
+  Trace t = wait_for_record(trace_path(), pattern, seconds, &found);
+  EXPECT_TRUE(found) << "no " << pattern << " in the trace:\n"
+                     << t.dump() << "\nstderr:\n"
+                     << run.err();
+  return t;
 }
 
 }  // namespace e2e

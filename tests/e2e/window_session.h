@@ -23,8 +23,13 @@ class VirtualDisplay {
   bool start(std::string* error);
   // ":N"
   const std::string& name() const { return name_; }
+  // The display's size in pixels.
+  static constexpr int kWidth = 800, kHeight = 900;
+
   // Runs xdotool on this display; its exit status.
   int xdotool(const std::string& args) const;
+  // Runs xdotool on this display; what it printed.
+  std::string xdotool_output(const std::string& args) const;
 
  private:
   pid_t pid_ = 0;
@@ -60,5 +65,46 @@ Trace wait_for_record(const std::string& trace_path, const std::string& pattern,
 
 // Sleeps, in real time.
 void pause_for(double seconds);
+
+// A point of the design space (origin bottom left).
+struct Point {
+  float x, y;
+};
+
+// The fixture of the window tests: a private display, the program on it in a window of
+// kWidth x kHeight pixels (three quarters of the design space on each axis) writing its
+// trace, and the mouse and keys aimed in design points. Skips when Xvfb or xdotool is missing.
+class WindowTestBase : public SalonTest {
+ protected:
+  static constexpr int kWidth = 576, kHeight = 768;
+
+  void SetUp() override;
+  // Starts the program (--window kWidth x kHeight unless `extra` gives one or `sized` is
+  // false, --trace, --data-dir, then `extra`; the environment as WindowRun::start) and waits
+  // for its window.
+  void launch(const std::vector<std::string>& extra = {}, const std::vector<std::string>& env = {},
+              bool sized = true);
+  // A click at a design point; the window is taken to be `size` pixels (set_window_size).
+  void click(float x, float y);
+  // A press at `from`, `steps` moves on the way to `to`, a release there.
+  void drag(Point from, Point to, int steps = 6);
+  void key(const std::string& name);
+  // Waits for the record; fails the test (with the trace) if it does not come.
+  Trace expect_record(const std::string& pattern, double seconds = 10);
+  std::string trace_path() const { return path("window.jsonl"); }
+  // The size the mouse is aimed by, after the window was resized.
+  void set_window_size(int width, int height) {
+    width_ = width;
+    height_ = height;
+  }
+
+  VirtualDisplay display;
+  WindowRun run;
+
+ private:
+  // xdotool's "mousemove" to the design point, in the game's window.
+  std::string move_to(float x, float y) const;
+  int width_ = kWidth, height_ = kHeight;
+};
 
 }  // namespace e2e

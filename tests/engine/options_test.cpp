@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <optional>
 
 #include "engine/platform/options.h"
@@ -112,6 +113,10 @@ TEST(OptionsTest, RejectsBadFlagsClearly) {
       {{"--window", "0x800"}, "--window needs WIDTHxHEIGHT"},
       {{"--window", "600x800x2"}, "--window needs WIDTHxHEIGHT"},
       {{"--headless", "--script", "s", "--window", "600x800"}, "--window is for the desktop"},
+      {{"--headless", "--script", "s", "--record", "r"}, "--record is for the desktop window"},
+      {{"--headless", "--script", "s", "--fps"}, "--fps is for the desktop window"},
+      {{"--record"}, "--record needs a value"},
+      {{"--fps=1"}, "--fps takes no value"},
       {{"--demo=yes"}, "--demo takes no value"},
   };
   for (const auto& c : cases) {
@@ -122,6 +127,63 @@ TEST(OptionsTest, RejectsBadFlagsClearly) {
     EXPECT_NE(error.find(c.says), std::string::npos) << "wanted: " << c.says << "\ngot: " << error;
     EXPECT_EQ(o.script, "untouched") << "options are left alone on error";
   }
+}
+
+TEST(OptionsTest, TheWindowsOwnFlags) {
+  LaunchOptions o;
+  std::string error;
+  ASSERT_EQ(parse({"--record", "s.script", "--fps", "--device-language", "de"}, &o, &error),
+            ParseOutcome::Run)
+      << error;
+  EXPECT_EQ(o.record, "s.script");
+  EXPECT_TRUE(o.fps);
+  EXPECT_TRUE(o.device_language_given);
+  EXPECT_FALSE(o.window_given);
+  EXPECT_EQ(parse({"--version"}, &o, &error), ParseOutcome::Version);
+}
+
+TEST(OptionsTest, TheDeviceLanguageComesFromTheLocale) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    const char* language;
+  };
+  const Case cases[] = {
+      {{{"LANG", "fr"}}, "fr"},
+      {{{"LANG", "fr_FR.UTF-8"}}, "fr"},
+      {{{"LANG", "de_DE@euro"}}, "de"},
+      {{{"LANG", "PT_br"}}, "pt"},
+      {{{"LANG", "fr_FR.UTF-8"}, {"LC_MESSAGES", "ja_JP.UTF-8"}}, "ja"},
+      {{{"LANG", "fr_FR.UTF-8"}, {"LC_MESSAGES", "ja_JP.UTF-8"}, {"LC_ALL", "ru_RU.UTF-8"}}, "ru"},
+      {{{"LANG", "fr_FR.UTF-8"}, {"LANGUAGE", "it:en"}}, "it"},
+      // gettext's rule: the language list does not count under the C locale.
+      {{{"LANG", "C"}, {"LANGUAGE", "it:en"}}, "en"},
+      {{{"LANG", "C.UTF-8"}}, "en"},
+      {{{"LANG", "POSIX"}}, "en"},
+      {{{"LANG", ""}}, "en"},
+      {{}, "en"},
+      {{{"LANG", "klingon"}}, "en"},
+      {{{"LANG", "f1"}}, "en"},
+  };
+  for (const Case& c : cases) {
+    auto lookup = [&c](const char* name) -> const char* {
+      auto it = c.env.find(name);
+      return it == c.env.end() ? nullptr : it->second.c_str();
+    };
+    std::string shown;
+    for (const auto& [k, v] : c.env)
+      shown += k + "=" + v + " ";
+    EXPECT_EQ(engine::device_language_from_locale(lookup), c.language) << shown;
+  }
+}
+
+TEST(OptionsTest, AWindowSizeIsWidthByHeightWithinBounds) {
+  int w = 0, h = 0;
+  EXPECT_TRUE(engine::parse_window_size("600x800", &w, &h));
+  EXPECT_EQ(w, 600);
+  EXPECT_EQ(h, 800);
+  for (const char* bad : {"", "600", "600x", "x800", "63x800", "600x16385", "-1x5", "6OOx800",
+                          "600x800x2", " 600x800"})
+    EXPECT_FALSE(engine::parse_window_size(bad, &w, &h)) << bad;
 }
 
 }  // namespace

@@ -19,13 +19,18 @@ class FillDevice : public SizedImageDevice {
 };
 
 struct QuestionWorld : World {
-  QuestionWorld(TextMaker maker = nullptr) : question(*director, std::move(maker)) {}
+  QuestionWorld(TextMaker maker = nullptr)
+      : overlay(Node::create(*director)), question(*director, *overlay, std::move(maker)) {
+    director->set_overlay(overlay.get());
+  }
+  ~QuestionWorld() { director->set_overlay(nullptr); }
   void ask() {
     question.ask("Leave?", [this](bool yes) {
       ++answers;
       answer = yes;
     });
   }
+  std::unique_ptr<Node> overlay;
   WindowQuestion question;
   int answers = 0;
   std::optional<bool> answer;
@@ -37,7 +42,7 @@ TEST(WindowQuestion, KeysAnswerOnceAndClose) {
     QuestionWorld w;
     w.ask();
     ASSERT_TRUE(w.question.is_open());
-    EXPECT_EQ(w.director->overlay(), w.question.root());
+    EXPECT_EQ(w.question.root()->parent(), w.overlay.get());
     EXPECT_TRUE(w.question.root()->is_visible());
     w.question.key(key);
     EXPECT_FALSE(w.question.is_open());
@@ -105,7 +110,9 @@ TEST(WindowQuestion, IsDrawnOverTheSceneWithItsLabels) {
   d.run_with_scene(std::move(scene));
 
   std::vector<std::string> words;
-  WindowQuestion question(d, [&](const std::string& text, int height, Color4B) {
+  std::unique_ptr<Node> overlay = Node::create(d);
+  d.set_overlay(overlay.get());
+  WindowQuestion question(d, *overlay, [&](const std::string& text, int height, Color4B) {
     words.push_back(text);
     return std::make_shared<Texture>(Size{float(text.size() * 10), float(height)});
   });
@@ -121,6 +128,7 @@ TEST(WindowQuestion, IsDrawnOverTheSceneWithItsLabels) {
   device.fills.clear();
   d.draw();
   EXPECT_EQ(device.fills, (std::vector<Color4B>{{1, 2, 3, 255}}));
+  d.set_overlay(nullptr);
 }
 
 TEST(WindowQuestion, ASecondQuestionWhileOneIsOpenIsANo) {
