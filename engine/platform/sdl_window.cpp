@@ -4,8 +4,8 @@
 //
 // Time: the game runs on the headless runner's fixed 60 Hz step. Real time fills an
 // accumulator; each whole 1/60 s in it is one step, and the window draws once per display
-// frame. Before a step the game gets at most one input event (a queued run of moves counts
-// as its last one), as the headless runner plays one event and then one frame; so a session
+// frame. Before a step the game gets at most one input event (a long queued run of moves
+// counts as its last one), as the headless runner plays one event and then one frame; so a session
 // written down with --record (script_recorder.h) replays headless to the same trace.
 //
 // Points: the window shows the 768 x 1024 design space stretched over it on each axis
@@ -73,6 +73,8 @@ constexpr Size kDesign{768, 1024};
 // Touches land on this fraction of a design point (see the top of the file).
 constexpr float kGrid = 64;
 constexpr const char* kWindowSizeFile = "window.txt";
+// Queued events beyond which a run of moves is taken as its last one (a few frames' lag).
+constexpr size_t kMovesKept = 4;
 
 bool is_back_key(SDL_Keycode key) {
   return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
@@ -164,7 +166,9 @@ class DesktopInput {
   }
 
   // Before a step: hands the game the next queued event, if any, and records it (or the
-  // idle step). A run of queued moves is taken as its last one.
+  // idle step). Every move counts (a spa tool works move by move), one a step, until more
+  // than kMovesKept events wait (a fast mouse sends several a frame): then a run of queued
+  // moves is taken as its last one, so the game never lags behind the pointer.
   void before_step() {
     if (pending_.empty()) {
       recorder_.idle_step();
@@ -172,7 +176,7 @@ class DesktopInput {
     }
     GameInput in = pending_.front();
     pending_.pop_front();
-    while (in.kind == GameInput::Kind::Move && !pending_.empty() &&
+    while (in.kind == GameInput::Kind::Move && pending_.size() > kMovesKept &&
            pending_.front().kind == GameInput::Kind::Move) {
       in = pending_.front();
       pending_.pop_front();
