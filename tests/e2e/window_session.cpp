@@ -158,8 +158,9 @@ bool WindowRun::start(const VirtualDisplay& display, const std::string& dir,
   const char* asan = std::getenv("ASAN_OPTIONS");
   env_s.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0");
   env_s.push_back("DISPLAY=" + display.name());
-  env_s.push_back("SDL_VIDEODRIVER=x11");
-  env_s.push_back("SDL_AUDIODRIVER=dummy");
+  static const std::vector<std::string> kDrivers = {"SDL_VIDEODRIVER=x11",
+                                                    "SDL_AUDIODRIVER=dummy"};
+  env_s.insert(env_s.end(), kDrivers.begin(), kDrivers.end());
   env_s.insert(env_s.end(), env.begin(), env.end());
   std::vector<char*> argv = pointers(argv_s);
   std::vector<char*> envp = pointers(env_s);
