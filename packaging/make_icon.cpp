@@ -1,10 +1,15 @@
 // salon_make_icon: cuts the desktop icon out of a picture of the generated art.
 //
-//   salon_make_icon IN.png X Y SIDE OUT.png PIXELS
+//   salon_make_icon IN.png X Y SIDE OUT.png PIXELS [--square]
+//   salon_make_icon IN.png --colours
 //
 // Takes the SIDE x SIDE square whose top left corner is pixel (X, Y) of IN.png, shrinks it to
 // PIXELS x PIXELS by averaging (the art is drawn large, so no detail is invented), rounds its
-// corners off into transparency and writes OUT.png. The same input gives the same bytes.
+// corners off into transparency (--square keeps the whole square: a phone's launcher cuts its
+// own shape out of a "maskable" icon) and writes OUT.png. The same input gives the same bytes.
+//
+// --colours prints the colours of the picture's top and bottom edges (the middle pixel of
+// each) as "#rrggbb #rrggbb": the web page's theme and background are the art's own.
 #include <png.h>
 
 #include <algorithm>
@@ -33,9 +38,14 @@ bool parse_int(const char* text, int* out) {
 
 int main(int argc, char** argv) {
   int x0 = 0, y0 = 0, side = 0, px = 0;
-  if (argc != 7 || !parse_int(argv[2], &x0) || !parse_int(argv[3], &y0) ||
-      !parse_int(argv[4], &side) || !parse_int(argv[6], &px) || side == 0 || px == 0 || px > side)
-    return fail("usage: salon_make_icon IN.png X Y SIDE OUT.png PIXELS (PIXELS <= SIDE)");
+  const bool colours = argc == 3 && std::string(argv[2]) == "--colours";
+  const bool square = argc == 8 && std::string(argv[7]) == "--square";
+  if (!colours &&
+      ((argc != 7 && !square) || !parse_int(argv[2], &x0) || !parse_int(argv[3], &y0) ||
+       !parse_int(argv[4], &side) || !parse_int(argv[6], &px) || side == 0 || px == 0 || px > side))
+    return fail(
+        "usage: salon_make_icon IN.png X Y SIDE OUT.png PIXELS [--square] (PIXELS <= SIDE)\n"
+        "       salon_make_icon IN.png --colours");
 
   png_image in{};
   in.version = PNG_IMAGE_VERSION;
@@ -46,6 +56,14 @@ int main(int argc, char** argv) {
   if (!png_image_finish_read(&in, nullptr, src.data(), 0, nullptr))
     return fail(std::string(argv[1]) + ": " + in.message);
   const int w = static_cast<int>(in.width), h = static_cast<int>(in.height);
+  if (colours) {
+    for (int y : {0, h - 1}) {
+      const png_byte* p = &src[(static_cast<size_t>(y) * w + w / 2) * 4];
+      std::printf("%s#%02x%02x%02x", y == 0 ? "" : " ", p[0], p[1], p[2]);
+    }
+    std::printf("\n");
+    return 0;
+  }
   if (x0 + side > w || y0 + side > h)
     return fail(std::string(argv[1]) + " is " + std::to_string(w) + "x" + std::to_string(h) +
                 ": the square does not fit in it");
@@ -70,7 +88,7 @@ int main(int argc, char** argv) {
       double cx = std::clamp(ox + 0.5, radius, px - radius);
       double cy = std::clamp(oy + 0.5, radius, px - radius);
       double d = std::hypot(ox + 0.5 - cx, oy + 0.5 - cy);
-      double cover = std::clamp(radius + 0.5 - d, 0.0, 1.0);
+      double cover = square ? 1.0 : std::clamp(radius + 0.5 - d, 0.0, 1.0);
       png_byte* q = &out[(static_cast<size_t>(oy) * px + ox) * 4];
       for (int c = 0; c < 3; ++c)
         q[c] = static_cast<png_byte>(std::lround(sum[c] / n));

@@ -4,10 +4,11 @@
 //
 // The canvas is the 768 x 1024 design space; the page's style scales it to the screen, and
 // SDL maps mouse and touch positions back onto it. The mouse or one finger is the touch,
-// Escape is the back key, a hidden tab is the phone's background. The writable directory
-// /data lives in the browser's storage (IndexedDB, mounted and read by the page before the
-// game starts) and is written back after each frame in which the store was flushed. A saved
-// picture is offered to the player as a download.
+// Escape (or the browser's back, through the page: salon_back_key) is the back key, a hidden
+// tab is the phone's background. The writable directory /data lives in the browser's storage
+// (IndexedDB, mounted and read by the page before the game starts) and is written back after
+// each frame in which the store was flushed. A saved picture is offered to the player as a
+// download.
 //
 // The browser test holds the clock (salon_hold) and grants steps one by one
 // (salon_allow_steps), so that the page plays a script frame for frame as the headless runner
@@ -196,11 +197,13 @@ void end_of_frame(WebSession& s) {
     EM_ASM({ Module.salonOfferDownload(UTF8ToString($0), UTF8ToString($1)); },
            director.writable_path(file).c_str(), file.c_str());
   s.recorder.saved_files.clear();
-  // The game's clock, for the page's own checks (the browser test plays on it).
+  // The game's clock, for the page's own checks (the browser test plays on it), and when the
+  // first frame was drawn (milliseconds since the page's navigation began).
   EM_ASM(
       {
         Module.salonFrame = $0;
         Module.salonGameTime = $1;
+        if (!Module.salonFirstFrameAt) Module.salonFirstFrameAt = performance.now();
       },
       double(director.frame()), director.time());
 }
@@ -229,6 +232,7 @@ void web_frame(void* arg) {
   if (director.quit_requested()) {
     end_of_frame(s);
     s.log.print("salon: the game has ended; reload the page to play again");
+    EM_ASM({ Module.salonEnded = true; });
     emscripten_cancel_main_loop();
     return;
   }
@@ -297,8 +301,8 @@ int run_web(const LaunchOptions& options, StartHook hook, DesktopHostSetup host_
 
 }  // namespace engine
 
-// The browser test's hold on the game's clock (see the top of this file); `session` is
-// Module.salonSession.
+// The page's calls: the browser test's hold on the game's clock (see the top of this file),
+// and the browser's back; `session` is Module.salonSession.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void salon_hold(void* session, int on) {
   auto* s = static_cast<engine::WebSession*>(session);
@@ -310,6 +314,19 @@ EMSCRIPTEN_KEEPALIVE void salon_hold(void* session, int on) {
 EMSCRIPTEN_KEEPALIVE void salon_allow_steps(void* session, int steps) {
   auto* s = static_cast<engine::WebSession*>(session);
   if (s && steps > 0) s->steps_granted += steps;
+}
+// The browser's back (gesture or button, which the page hears as a history step) pressed and
+// released, queued as the Escape key is, so it reaches the game in the next frame.
+EMSCRIPTEN_KEEPALIVE void salon_back_key(void* session) {
+  if (!session) return;
+  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&e);
+  }
 }
 }
 

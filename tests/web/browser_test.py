@@ -2,16 +2,26 @@
 """The web page in headless Chromium, against the native headless runner.
 
 Opens the page in headless Chromium (selenium and chromedriver) as a phone held in portrait
-(384 x 700 points, two pixels a point, a touch screen) and checks that the canvas fits it.
-Then plays one script twice, frame for frame: with the native `salon --headless`, and on the
-page, whose clock the test holds and advances a frame at a time, with real mouse, touch and
-key events. Taps land on whole screen points, so the script is first moved onto the points
-the browser can touch and both runs play that one. Checks that the page ran the same game:
-the same screens in the same order, the same log lines (read from the browser's console,
-where the page forwards them), the canvas close to the native picture at each `shot`, the
-saved picture offered as a download; after a reload, the stored language read back from the
-browser's storage. Before the reload, the page runs free for a moment: its clock must follow
-real time in whole 1/60 s steps, and stand still while the tab is hidden.
+(384 x 700 points, two pixels a point, a touch screen), served as scripts/serve_web.py serves
+it, on a fresh profile: the first start installs the page's service worker, which must then
+control the page. Checks that the canvas fills the screen. Then plays one script twice, frame
+for frame: with the native `salon --headless`, and on the page, whose clock the test holds and
+advances a frame at a time, with real mouse, touch, key and history events. Taps land on
+whole screen points, so the script is first moved onto the points the browser can touch and
+both runs play that one. Checks that the page ran the same game: the same screens in the same
+order, the same log lines (read from the browser's console, where the page forwards them),
+the canvas close to the native picture at each `shot`, the saved picture offered as a
+download; after a reload, the stored language read back from the browser's storage. Before
+the reload, the page runs free for a moment: its clock must follow real time in whole 1/60 s
+steps, and stand still while the tab is hidden.
+
+Then the page as an installed app: a reload with the network switched off (DevTools' network
+emulation) plays to the main menu in the stored language without one request reaching the
+server; a new build served over the old one is fetched by its worker, takes over at the next
+start, leaves only its own cache and keeps the store; the manifest is one Chromium accepts,
+with icons of the sizes it names; on a 412 x 915 phone the canvas fills the screen, nothing
+scrolls and a long press opens no menu. Prints the bytes of the first start and the times
+from navigation to the splash's first frame, with and without the files cached.
 
 Missing prerequisites (chromium, chromedriver, selenium, the page, the native program) fail
 the test with a message that names them; nothing is skipped.
@@ -20,8 +30,8 @@ the test with a message that names them; nothing is skipped.
 import argparse
 import base64
 import functools
-import http.server
 import json
+import math
 import os
 import re
 import shutil
@@ -32,9 +42,17 @@ import tempfile
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+import serve_web  # noqa: E402
+
 DESIGN_W, DESIGN_H = 768, 1024
 FRAME = 1.0 / 60
 PHONE = {"width": 384, "height": 700, "pixelRatio": 2.0, "touch": True}
+# A larger phone (the size of a common Android one) for the page's fit, scrolling and long press.
+BIG_PHONE = {"width": 412, "height": 915, "deviceScaleFactor": 2.625, "mobile": True}
+# The page's files, as web/finish_page.py lists them for the service worker.
+PAGE_FILES = ["salon.html", "start.js", "salon.js", "salon.wasm", "salon.data", "sw.js",
+              "manifest.webmanifest", "icon-192.png", "icon-512.png", "icon-maskable-512.png"]
 # Differences per colour channel (0..255) between the page's canvas and the native picture,
 # both shrunk to 48 x 64: the browser draws with WebGL, the runner with SDL's software
 # renderer, so edges and blends differ a little; a missing or misplaced sprite differs a lot.
@@ -60,7 +78,7 @@ def check_prerequisites(args):
         missing.append("selenium for /usr/bin/python3 (Debian package python3-selenium)")
     if missing:
         fail("missing " + ", ".join(missing) + "; scripts/setup.sh installs them")
-    for name in ("salon.html", "salon.js", "salon.wasm", "salon.data"):
+    for name in PAGE_FILES:
         if not os.path.isfile(os.path.join(args.page, name)):
             fail(f"the page {args.page}/{name} is missing; build the web preset")
     if not args.native or not os.access(args.native, os.X_OK):
@@ -68,7 +86,8 @@ def check_prerequisites(args):
 
 
 def parse_script(path):
-    """The script's commands as (op, values, finger) tuples; comments dropped."""
+    """The script's commands as (op, values, how) tuples, how being the comment's "(finger)"
+    (a tap as a touch) or "(history)" (the back key as the browser's back); comments dropped."""
     commands = []
     with open(path, encoding="utf-8") as f:
         for number, raw in enumerate(f, 1):
@@ -79,23 +98,40 @@ def parse_script(path):
             op, values = words[0], words[1:]
             if op not in ("wait", "tap", "back", "shot"):
                 fail(f"{path}:{number}: the browser test plays only wait, tap, back and shot")
-            commands.append((op, values, "(finger)" in comment))
+            how = next((m for m in ("finger", "history") if f"({m})" in comment), None)
+            commands.append((op, values, how))
     return commands
 
 
-def snap(commands, points_per_css):
-    """Each tap moved onto the nearest design point a whole CSS point of the canvas gives.
+def snap(commands, scale):
+    """Each tap moved onto the nearest design point a whole CSS point of the canvas gives
+    (scale: design points per CSS point across and down).
 
     Returns the commands with, for taps, (x, y) design values and the CSS point (cx, cy)
     from the canvas's top left."""
     snapped = []
-    for op, values, finger in commands:
+    for op, values, how in commands:
         if op == "tap":
-            cx = round(float(values[0]) / points_per_css)
-            cy = round((DESIGN_H - float(values[1])) / points_per_css)
-            values = [cx * points_per_css, DESIGN_H - cy * points_per_css, cx, cy]
-        snapped.append((op, values, finger))
+            mouse = how != "finger"
+            cx, x = snap_axis(float(values[0]), scale[0], mouse)
+            cy, y = snap_axis(DESIGN_H - float(values[1]), scale[1], mouse)
+            values = [x, DESIGN_H - y, cx, cy]
+        snapped.append((op, values, how))
     return snapped
+
+
+def snap_axis(value, scale, mouse):
+    """The whole CSS point nearest to the design value and the design value it gives. A
+    finger's position is a fraction of the canvas; the mouse's is a whole canvas pixel (cut
+    down), so for the mouse a point whose pixel lies next to a pixel's edge is passed over."""
+    if not mouse:
+        c = round(value / scale)
+        return c, c * scale
+    for c in sorted(range(round(value / scale) - 2, round(value / scale) + 3),
+                    key=lambda c: abs(c * scale - value)):
+        if 0.05 < (c * scale) % 1 < 0.95 or abs(scale - round(scale)) < 1e-9:
+            return c, math.floor(c * scale)
+    fail(f"no CSS point gives the design value {value} with the mouse")
 
 
 def script_text(commands):
@@ -151,16 +187,15 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
+def page_folder(server):
+    return server.page_folder
 
 
 def serve(folder):
-    handler = functools.partial(QuietHandler, directory=folder)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    server, served = serve_web.make_server(folder)
+    server.page_folder = folder
     threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
+    return server, served
 
 
 # Shrinks the canvas and a native PNG (given as base64) to 48 x 64 and returns the mean
@@ -206,16 +241,23 @@ class Page:
         return self.driver.execute_script(code, *args)
 
     def until(self, what, test):
+        from selenium.common.exceptions import WebDriverException
         end = time.monotonic() + GAME_TIMEOUT
         while time.monotonic() < end:
-            value = test()
+            try:
+                value = test()
+            except WebDriverException:  # the page is between two documents (it reloads)
+                value = None
             if value:
                 return value
             time.sleep(0.01)
+        what = what() if callable(what) else what
         fail(f"the page did not get to {what} in {GAME_TIMEOUT:.0f} s; its output: "
              f"{self.js('return window.Module && Module.salonLog')}")
 
     def open(self, reload=False):
+        """Opens (or reloads) the page and waits for the game's first frame; returns the
+        milliseconds from the navigation to that frame."""
         self.read_console()  # what came before belongs to the page before
         self.console = []
         if reload:
@@ -226,6 +268,18 @@ class Page:
                    lambda: self.js("return !!(window.Module && Module.salonSession &&"
                                    " Module.salonFrame !== undefined)"))
         self.frame = self.js("return Module.salonFrame")
+        return self.js("return Module.salonFirstFrameAt")
+
+    def worker(self):
+        """The page's service worker as the page sees it: whether one controls the page,
+        the registration's active and waiting workers' states, and the caches."""
+        return self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            navigator.serviceWorker.getRegistration().then(async (reg) => done({
+              controlled: !!navigator.serviceWorker.controller,
+              active: reg && reg.active ? reg.active.state : null,
+              waiting: reg && reg.waiting ? reg.waiting.state : null,
+              caches: await caches.keys()}));""")
 
     def canvas_rect(self):
         return self.js("const r = document.getElementById('canvas').getBoundingClientRect();"
@@ -258,7 +312,15 @@ class Page:
                 "type": "mousePressed" if down else "mouseReleased", "x": x, "y": y,
                 "button": "left", "buttons": 1 if down else 0, "clickCount": 1})
 
-    def back(self):
+    def back(self, history=False):
+        """The back key: Escape, or the browser's back (a step back in the page's history,
+        as a phone's back gesture or button makes)."""
+        if history:
+            before = self.js("return Module.salonHistoryBacks")
+            self.js("history.back()")
+            self.until("the browser's back reaching the game",
+                       lambda: self.js("return Module.salonHistoryBacks") > before)
+            return
         from selenium.webdriver.common.action_chains import ActionChains
         from selenium.webdriver.common.keys import Keys
         ActionChains(self.driver).send_keys(Keys.ESCAPE).perform()
@@ -328,17 +390,17 @@ def check_free_running(page):
 
 def play(page, commands, shots_dir):
     """Plays the commands frame for frame, as the native runner does."""
-    for op, values, finger in commands:
+    for op, values, how in commands:
         if op == "wait":
             page.steps(round(float(values[0]) * 60))
         elif op == "tap":
             cx, cy = values[2], values[3]
-            page.pointer(finger, cx, cy, down=True)
+            page.pointer(how == "finger", cx, cy, down=True)
             page.steps(1)
-            page.pointer(finger, cx, cy, down=False)
+            page.pointer(how == "finger", cx, cy, down=False)
             page.steps(1)
         elif op == "back":
-            page.back()
+            page.back(history=how == "history")
             page.steps(1)
         elif op == "shot":
             check_shot(page, os.path.join(shots_dir, values[0]), values[0])
@@ -354,13 +416,192 @@ def check_shot(page, native_png, name):
 
 
 def check_fit(page):
-    """The canvas is the largest 3:4 box of the portrait screen, centred."""
+    """The canvas fills the portrait screen (the game's exact fit); returns the design points
+    per CSS point across and down."""
     left, top, w, h, vw, vh = page.canvas_rect()
-    ok = (abs(w * 4 - h * 3) < 0.5 and abs(w - min(vw, vh * 3 / 4)) < 0.5
-          and abs(left - (vw - w) / 2) < 1 and abs(top - (vh - h) / 2) < 1)
-    if not ok:
-        fail(f"the canvas {w}x{h} at ({left}, {top}) does not fit the {vw}x{vh} screen")
-    return DESIGN_W / w
+    if max(abs(left), abs(top), abs(w - vw), abs(h - vh)) > 0.5:
+        fail(f"the canvas {w}x{h} at ({left}, {top}) does not fill the {vw}x{vh} screen")
+    return DESIGN_W / w, DESIGN_H / h
+
+
+def check_installed(page, served):
+    """After the first start the service worker is active and controls the page, which
+    loaded the game through it; returns the bytes the server sent for the first start."""
+    state = page.worker()
+    if not (state["controlled"] and state["active"] == "activated"):
+        fail(f"after the first start the page's service worker is {state}")
+    if not page.js("return Module.salonControlled"):
+        fail("the game's files were not loaded through the service worker")
+    sent = served.take()
+    counts = {}
+    for path, _, _ in sent:
+        name = path.split("?")[0].lstrip("/")
+        counts[name] = counts.get(name, 0) + 1
+    # The page and its small files come once for the page and once for the worker; the
+    # game's own files once.
+    twice = {n: c for n, c in counts.items() if c > 1 and n.startswith("salon.") and n != "salon.html"}
+    if twice:
+        fail(f"the first start downloaded the game's files more than once: {twice}")
+    return sum(size for _, size, _ in sent)
+
+
+def check_relaunch(page, native_again, shots, what, reload=True):
+    """Reloads (or opens) the page and checks it plays to the main menu in the stored
+    language, as the native relaunch does; returns the milliseconds from navigation to the
+    first frame."""
+    first_frame = page.open(reload=reload)
+    page.steps(300)
+    check_shot(page, os.path.join(shots, "web-relaunch.png"), what)
+    compare_lines(what, native_again["log"], page.log())
+    return first_frame
+
+
+def check_offline(page, server, served, work, relaunch):
+    """With the network switched off, a reload plays from the service worker's cache: no
+    request of the page reaches the server. DevTools' switch covers the page and its worker's
+    fetches, not the browser's own look for a newer worker script (sw.js), so the server
+    serves an empty folder meanwhile: that look finds nothing, as it would offline."""
+    page.driver.execute_cdp_cmd("Network.enable", {})
+    page.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+        "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+    nothing = os.path.join(work, "no-server")
+    os.makedirs(nothing, exist_ok=True)
+    server.set_root(nothing)
+    served.take()
+    try:
+        relaunch("offline")
+        asked = [path for path, _, _ in served.take()]
+        if any(path != "/sw.js" for path in asked):
+            fail(f"offline, the page still asked the server for {asked}")
+    finally:
+        page.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        server.set_root(page_folder(server))
+    print(f"web test: offline, the reload played to the main menu; requests: {asked or 'none'}")
+
+
+def check_update(page, server, served, args, work, relaunch):
+    """A new build put in place of the old: the next start finds its worker, which fetches the
+    new build while the old one plays; once the page has been closed, the next start runs the
+    new build alone, with its cache alone, and the store as the old build left it."""
+    old_build = page.js("return Module.salonBuild")
+    new_site = os.path.join(work, "new-build")
+    os.makedirs(new_site)
+    for name in PAGE_FILES:
+        shutil.copyfile(os.path.join(args.page, name), os.path.join(new_site, name))
+    with open(os.path.join(new_site, "salon.html"), "a", encoding="utf-8") as f:
+        f.write("<!-- the next build -->\n")
+    done = subprocess.run([sys.executable, os.path.join(args.web, "finish_page.py"),
+                           "--web", args.web, "--restamp", new_site],
+                          capture_output=True, text=True)
+    if done.returncode != 0:
+        fail(f"restamping the new build failed: {done.stderr}")
+    new_build = done.stdout.split()[-1]
+    server.set_root(new_site)
+
+    page.open(reload=True)
+    if page.js("return Module.salonBuild") != old_build:
+        fail("the start that found the new build did not play the old one to its end")
+    served.take()
+    state = page.until(lambda: "the new build's worker waiting (the server was asked for "
+                       f"{served.take()}; the worker: {page.worker()})",
+                       lambda: (lambda s: s["waiting"] and s)(page.worker()))
+    if state["waiting"] != "installed":
+        fail(f"the new build's worker is {state}")
+    page.driver.get("about:blank")  # the app closed
+    relaunch("after the update", reload=False)
+    state = page.worker()
+    if page.js("return Module.salonBuild") != new_build or state["waiting"]:
+        fail(f"the start after the update runs build {page.js('return Module.salonBuild')}, "
+             f"not {new_build} (the worker: {state})")
+    if state["caches"] != ["pearlbox-salon-" + new_build]:
+        fail(f"after the update the caches are {state['caches']}, not the new build's alone")
+    print(f"web test: build {old_build} replaced by {new_build}; the store kept")
+
+
+def check_manifest(page):
+    """The manifest is served with its type, Chromium reads it without errors and finds the
+    page installable, and its icons are PNGs of the sizes it names."""
+    got = page.driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        fetch("manifest.webmanifest").then(async (r) => done(
+            {type: r.headers.get("Content-Type"), text: await r.text()}));""")
+    if got["type"] != "application/manifest+json":
+        fail(f"the manifest comes as {got['type']}")
+    manifest = json.loads(got["text"])
+    want = {"name": "Pearlbox Salon", "orientation": "portrait"}
+    for key, value in want.items():
+        if manifest.get(key) != value:
+            fail(f"the manifest's {key} is {manifest.get(key)!r}, not {value!r}")
+    if manifest.get("display") not in ("standalone", "fullscreen") or not manifest.get("short_name"):
+        fail(f"the manifest's display or short name: {manifest}")
+    for key in ("theme_color", "background_color"):
+        if not re.fullmatch(r"#[0-9a-f]{6}", manifest.get(key, "")):
+            fail(f"the manifest's {key} is {manifest.get(key)!r}")
+    read = page.driver.execute_cdp_cmd("Page.getAppManifest", {})
+    if read.get("errors"):
+        fail(f"Chromium reads the manifest with errors: {read['errors']}")
+    blockers = page.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})
+    if blockers.get("installabilityErrors"):
+        fail(f"Chromium would not install the page: {blockers['installabilityErrors']}")
+    purposes = set()
+    for icon in manifest.get("icons", []):
+        size = page.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            const img = new Image();
+            img.onload = () => done(img.naturalWidth + "x" + img.naturalHeight);
+            img.onerror = () => done(null);
+            img.src = arguments[0];""", icon["src"])
+        if size != icon["sizes"]:
+            fail(f"the icon {icon['src']} is {size}, the manifest says {icon['sizes']}")
+        purposes.add((icon["sizes"], icon.get("purpose", "any")))
+    for need in (("192x192", "any"), ("512x512", "any"), ("512x512", "maskable")):
+        if need not in purposes:
+            fail(f"the manifest has no {need[0]} icon for {need[1]}")
+    print(f"web test: the manifest is installable ({len(manifest['icons'])} icons)")
+
+
+# Whether a long press opened (or would have opened) the browser's menu, or selected text.
+LONG_PRESS_WATCH_JS = """
+window.salonMenus = [];
+window.addEventListener("contextmenu", (e) => salonMenus.push(e.defaultPrevented));
+"""
+
+
+def check_big_phone(page):
+    """On a 412 x 915 phone the canvas fills the screen, the page does not scroll, and a long
+    press (or a right click) on the canvas opens no menu and selects nothing."""
+    page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", BIG_PHONE)
+    page.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True})
+    page.until("the 412 x 915 screen", lambda: page.js("return innerWidth") == 412)
+    check_fit(page)
+    page.js("scrollTo(0, 300); document.getElementById('canvas').scrollIntoView(false);")
+    scroll = page.js("return [scrollX, scrollY, document.documentElement.scrollWidth,"
+                     " document.documentElement.scrollHeight, innerWidth, innerHeight]")
+    if scroll[:2] != [0, 0] or scroll[2] > scroll[4] or scroll[3] > scroll[5]:
+        fail(f"the page scrolls on the phone (scroll, content and screen: {scroll})")
+    page.js(LONG_PRESS_WATCH_JS)
+    left, top, w, h = page.canvas_rect()[:4]
+    x, y = left + w / 2, top + h / 2
+    cdp = page.driver.execute_cdp_cmd
+    cdp("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
+    time.sleep(1.0)  # well past a long press
+    cdp("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+    for kind in ("mousePressed", "mouseReleased"):
+        cdp("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "right",
+                                         "buttons": 2 if kind == "mousePressed" else 0,
+                                         "clickCount": 1})
+    menus = page.until("the right click's menu event", lambda: page.js("return salonMenus"))
+    if not all(menus):
+        fail(f"a press on the canvas opened the browser's menu ({menus})")
+    if page.js("return String(getSelection())"):
+        fail("a long press selected something on the page")
+    style = page.js("const c = getComputedStyle(document.getElementById('canvas'));"
+                    " return [c.touchAction, c.userSelect, c.webkitTouchCallout];")
+    if style[:2] != ["none", "none"] or style[2] not in ("none", None):
+        fail(f"the canvas lets the browser pan, zoom or select: {style}")
+    print(f"web test: on a 412 x 915 phone the canvas fills the screen; {len(menus)} menu(s) "
+          "stopped")
 
 
 def main():
@@ -369,6 +610,7 @@ def main():
     parser.add_argument("--native", required=True, help="the native salon program")
     parser.add_argument("--script", required=True)
     parser.add_argument("--assets", required=True, help="the art the page was built with")
+    parser.add_argument("--web", required=True, help="the page's sources (web/)")
     args = parser.parse_args()
     check_prerequisites(args)
     commands = parse_script(args.script)
@@ -381,10 +623,15 @@ def main():
     server = None
     driver = None
     try:
-        server = serve(args.page)
+        server, served = serve(args.page)
         options = webdriver.ChromeOptions()
         options.binary_location = shutil.which("chromium")
-        for flag in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage",
+        # Chromium's sandbox cannot start as root; anyone else keeps it.
+        if os.geteuid() == 0:
+            options.add_argument("--no-sandbox")
+        for flag in ("--headless=new", "--disable-dev-shm-usage", "--disable-quic",
+                     "--no-first-run", "--disable-background-networking",
+                     "--disable-component-update", "--disable-sync",
                      "--autoplay-policy=no-user-gesture-required",
                      # The page's device language is the browser's; the native run's is "en".
                      "--lang=en-US",
@@ -401,9 +648,9 @@ def main():
         page = Page(driver, f"http://127.0.0.1:{server.server_address[1]}/salon.html?hold")
 
         started = time.monotonic()
-        page.open()
-        points_per_css = check_fit(page)
-        commands = snap(commands, points_per_css)
+        first_frame = page.open()
+        first_bytes = check_installed(page, served)
+        commands = snap(commands, check_fit(page))
         script = os.path.join(work, "walk.script")
         with open(script, "w", encoding="utf-8") as f:
             f.write(script_text(commands))
@@ -439,10 +686,16 @@ def main():
         page.until("the store written to the browser's storage",
                    lambda: page.js("return Module.salonStoreWrites > 0 && !Module.salonStoreBusy"))
         check_free_running(page)
-        page.open(reload=True)
-        page.steps(300)
-        check_shot(page, os.path.join(shots, "web-relaunch.png"), "after the reload")
-        compare_lines("after the reload", native_again["log"], page.log())
+        relaunch = functools.partial(check_relaunch, page, native_again, shots)
+        cached_frame = relaunch("after the reload")
+        asked = [path for path, _, _ in served.take()]
+        print(f"web test: first start {first_bytes} bytes from the server, splash's first frame "
+              f"{first_frame:.0f} ms after navigating; from the cache {cached_frame:.0f} ms "
+              f"(the server was asked for {asked})")
+        check_offline(page, server, served, work, relaunch)
+        check_update(page, server, served, args, work, relaunch)
+        check_manifest(page)
+        check_big_phone(page)
         print(f"web test: passed in {time.monotonic() - started:.1f} s")
     finally:
         if driver:

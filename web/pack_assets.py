@@ -1,0 +1,153 @@
+#!/usr/bin/python3
+"""Gathers the art the web page packs into salon.data, smaller than the generated folder.
+
+    pack_assets.py --manifest assets/manifest.txt --from build/assets --to DIR [--jobs N]
+                   [--leave-out NAME ...]
+
+Copies exactly the files the manifest names (the generated folder also holds the generator's
+own build files) into DIR, and deletes whatever else DIR holds. Each PNG's pixel data is
+deflated again at zlib's best level: the generator writes at a fast level, and every byte of
+salon.data is downloaded on a phone's first start. The filtered rows are kept as they are, so
+the picture decodes to the very same pixels; a PNG that would not get smaller is copied as it
+is. Files whose packed bytes are unchanged are not rewritten, so the page is not linked again
+for nothing. --leave-out names a file of the manifest that the page does without.
+
+Prints the bytes before and after. A file the manifest names that is missing, or a PNG that
+cannot be read, stops the packing with a message naming it (exit code 1).
+"""
+
+import argparse
+import multiprocessing
+import os
+import struct
+import sys
+import zlib
+
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+
+
+class PackError(Exception):
+    pass
+
+
+def manifest_names(path):
+    names = []
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            if not line.strip() or line.lstrip().startswith("#"):
+                continue
+            name = line.split("|", 1)[0].strip()
+            if not name or "/" in name or name in (".", ".."):
+                raise PackError(f"{path}:{number}: no usable file name")
+            names.append(name)
+    return names
+
+
+def png_chunks(data, name):
+    if not data.startswith(PNG_SIGNATURE):
+        raise PackError(f"{name}: not a PNG file")
+    chunks, at = [], len(PNG_SIGNATURE)
+    while at < len(data):
+        if at + 12 > len(data):
+            raise PackError(f"{name}: the PNG ends inside a chunk")
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if len(body) != length:
+            raise PackError(f"{name}: the PNG ends inside its {kind.decode('latin-1')} chunk")
+        chunks.append((kind, body))
+        at += 12 + length
+        if kind == b"IEND":
+            break
+    if not chunks or chunks[0][0] != b"IHDR" or chunks[-1][0] != b"IEND":
+        raise PackError(f"{name}: the PNG has no header or no end")
+    return chunks
+
+
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+
+def repack_png(data, name):
+    """The PNG with its pixel data deflated at the best level, or the input if not smaller."""
+    chunks = png_chunks(data, name)
+    try:
+        rows = zlib.decompress(b"".join(body for kind, body in chunks if kind == b"IDAT"))
+    except zlib.error as e:
+        raise PackError(f"{name}: its pixel data does not inflate ({e})")
+    packer = zlib.compressobj(9, zlib.DEFLATED, 15, 9)
+    deflated = packer.compress(rows) + packer.flush()
+    out = [PNG_SIGNATURE]
+    wrote_idat = False
+    for kind, body in chunks:
+        if kind != b"IDAT":
+            out.append(chunk(kind, body))
+        elif not wrote_idat:  # every IDAT's place taken by one
+            out.append(chunk(b"IDAT", deflated))
+            wrote_idat = True
+    packed = b"".join(out)
+    return packed if len(packed) < len(data) else data
+
+
+def pack_one(job):
+    name, source, target = job
+    try:
+        with open(source, "rb") as f:
+            data = f.read()
+    except OSError as e:
+        return name, None, f"{source}: cannot be read ({e.strerror})"
+    try:
+        packed = repack_png(data, source) if name.lower().endswith(".png") else data
+    except PackError as e:
+        return name, None, str(e)
+    old = None
+    if os.path.isfile(target):
+        with open(target, "rb") as f:
+            old = f.read()
+    if old != packed:
+        tmp = target + ".tmp"
+        with open(tmp, "wb") as f:
+            f.write(packed)
+        os.replace(tmp, target)
+    return name, (len(data), len(packed)), None
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--manifest", required=True)
+    parser.add_argument("--from", dest="source", required=True, help="the generated art")
+    parser.add_argument("--to", dest="target", required=True, help="the packed art")
+    parser.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 1))
+    parser.add_argument("--leave-out", action="append", default=[], metavar="NAME")
+    args = parser.parse_args()
+    try:
+        names = manifest_names(args.manifest)
+    except (OSError, PackError) as e:
+        sys.exit(f"pack_assets: {e}")
+    unknown = sorted(set(args.leave_out) - set(names))
+    if unknown:
+        sys.exit(f"pack_assets: --leave-out names files the manifest does not: {unknown}")
+    kept = [n for n in names if n not in set(args.leave_out)]
+    missing = [n for n in kept if not os.path.isfile(os.path.join(args.source, n))]
+    if missing:
+        sys.exit(f"pack_assets: {len(missing)} file(s) of the manifest are not in "
+                 f"{args.source}, for example {missing[0]!r}; build the art first")
+
+    os.makedirs(args.target, exist_ok=True)
+    for stale in set(os.listdir(args.target)) - set(kept):
+        path = os.path.join(args.target, stale)
+        if os.path.isfile(path) or os.path.islink(path):
+            os.remove(path)
+    jobs = [(n, os.path.join(args.source, n), os.path.join(args.target, n)) for n in kept]
+    with multiprocessing.Pool(max(1, args.jobs)) as pool:
+        results = pool.map(pack_one, jobs, chunksize=8)
+    errors = [error for _, _, error in results if error]
+    if errors:
+        sys.exit("pack_assets: " + "\n  ".join(errors))
+    before = sum(sizes[0] for _, sizes, _ in results)
+    after = sum(sizes[1] for _, sizes, _ in results)
+    print(f"pack_assets: {len(kept)} files ({len(names) - len(kept)} left out), "
+          f"{before} bytes as generated, {after} packed")
+
+
+if __name__ == "__main__":
+    main()
