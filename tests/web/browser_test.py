@@ -388,8 +388,10 @@ def check_free_running(page):
              f"{shown:.4f} s once shown again")
 
 
-def play(page, commands, shots_dir):
-    """Plays the commands frame for frame, as the native runner does."""
+def play(page, commands, shots_dir, sound_js):
+    """Plays the commands frame for frame, as the native runner does. The first tap (a
+    finger's) must start the sound."""
+    tapped = False
     for op, values, how in commands:
         if op == "wait":
             page.steps(round(float(values[0]) * 60))
@@ -399,6 +401,9 @@ def play(page, commands, shots_dir):
             page.steps(1)
             page.pointer(how == "finger", cx, cy, down=False)
             page.steps(1)
+            if not tapped and page.js(sound_js) != "running":
+                fail(f"after the first touch the page's sound is {page.js(sound_js)!r}")
+            tapped = True
         elif op == "back":
             page.back(history=how == "history")
             page.steps(1)
@@ -632,7 +637,6 @@ def main():
         for flag in ("--headless=new", "--disable-dev-shm-usage", "--disable-quic",
                      "--no-first-run", "--disable-background-networking",
                      "--disable-component-update", "--disable-sync",
-                     "--autoplay-policy=no-user-gesture-required",
                      # The page's device language is the browser's; the native run's is "en".
                      "--lang=en-US",
                      # Headless machines have no GPU: WebGL on the software rasteriser.
@@ -650,6 +654,10 @@ def main():
         started = time.monotonic()
         first_frame = page.open()
         first_bytes = check_installed(page, served)
+        # The browser's autoplay rule: no sound until the player's first touch.
+        sound = "return Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state"
+        if page.js(sound) != "suspended":
+            fail(f"before any touch the page's sound is {page.js(sound)!r}, not held back")
         commands = snap(commands, check_fit(page))
         script = os.path.join(work, "walk.script")
         with open(script, "w", encoding="utf-8") as f:
@@ -667,7 +675,7 @@ def main():
         if "lockopen" not in native_again["log"]:
             fail("the native relaunch did not read a stored language: the walk picks none")
 
-        play(page, commands, shots)
+        play(page, commands, shots, sound)
         print(f"web test: the walk took {time.monotonic() - started:.1f} s")
         if page.scenes() != native["scenes"]:
             fail(f"the page showed {page.scenes()}, the native run {native['scenes']}")
