@@ -1,0 +1,199 @@
+#!/usr/bin/python3
+"""The web page's build tools on small fixtures: web/pack_assets.py (the art packed into
+salon.data) and web/finish_page.py --restamp (the build's name in the page and its worker).
+
+    web_tools_test.py --web web --make-icon build/tools/salon_make_icon
+
+salon_make_icon (libpng) reads each packed PNG back, so a broken chunk or checksum fails.
+"""
+
+import argparse
+import hashlib
+import json
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import zlib
+
+ARGS = None
+
+
+def png(width, height, level, seed):
+    """An RGBA PNG of a soft gradient with a few specks, deflated at LEVEL, rows unfiltered."""
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        for x in range(width):
+            speck = 255 if (x * 7 + y * 13 + seed) % 97 == 0 else 0
+            rows += bytes((min(255, y * 2 + speck), (x + seed) % 256, 120, 255 - x % 64))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    head = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    data = zlib.compress(bytes(rows), level)
+    # Two IDAT chunks, as a writer with a small buffer makes.
+    half = len(data) // 2
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", head) + chunk(b"IDAT", data[:half]) +
+            chunk(b"IDAT", data[half:]) + chunk(b"IEND", b""))
+
+
+def inflated_rows(data):
+    at, idat = 8, b""
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        if kind == b"IDAT":
+            idat += data[at + 8:at + 8 + length]
+        at += 12 + length
+    return zlib.decompress(idat)
+
+
+def run(*cmd):
+    return subprocess.run([sys.executable, *cmd], capture_output=True, text=True)
+
+
+class PackAssetsTest(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="salon-pack-test-")
+        self.art = os.path.join(self.work, "art")
+        self.out = os.path.join(self.work, "packed")
+        os.makedirs(self.art)
+        self.files = {"Back Ground.png": png(96, 64, 1, 1), "dot.png": png(8, 8, 1, 2),
+                      "tap.mp3": b"RIFF....WAVEfmt not really a sound",
+                      "burst.plist": b"<plist></plist>\n"}
+        for name, data in self.files.items():
+            self.write(os.path.join(self.art, name), data)
+        self.write(os.path.join(self.art, "salon_assets.stamp"), b"")  # not the game's
+        self.manifest = os.path.join(self.work, "manifest.txt")
+        lines = ["# the fixture's art", ""] + [f"{n} | kind | - | - | - | -" for n in self.files]
+        self.write(self.manifest, "\n".join(lines).encode() + b"\n")
+
+    def tearDown(self):
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    @staticmethod
+    def write(path, data):
+        with open(path, "wb") as f:
+            f.write(data)
+
+    def pack(self, *extra):
+        return run(os.path.join(ARGS.web, "pack_assets.py"), "--manifest", self.manifest,
+                   "--from", self.art, "--to", self.out, "--jobs", "2", *extra)
+
+    def test_packs_the_manifests_files_smaller_with_the_same_pixels(self):
+        os.makedirs(self.out)
+        self.write(os.path.join(self.out, "old frame.png"), b"from an earlier build")
+        done = self.pack()
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(sorted(os.listdir(self.out)), sorted(self.files))
+        for name, data in self.files.items():
+            with open(os.path.join(self.out, name), "rb") as f:
+                packed = f.read()
+            if not name.endswith(".png"):
+                self.assertEqual(packed, data, name)
+                continue
+            self.assertLess(len(packed), len(data), name)
+            self.assertEqual(inflated_rows(packed), inflated_rows(data), name)
+            read = subprocess.run([ARGS.make_icon, os.path.join(self.out, name), "--colours"],
+                                  capture_output=True, text=True)
+            self.assertEqual(read.returncode, 0, f"{name}: libpng cannot read it: {read.stderr}")
+
+    def test_a_second_run_rewrites_nothing(self):
+        self.assertEqual(self.pack().returncode, 0)
+        times = {n: os.stat(os.path.join(self.out, n)).st_mtime_ns for n in self.files}
+        self.assertEqual(self.pack().returncode, 0)
+        self.assertEqual({n: os.stat(os.path.join(self.out, n)).st_mtime_ns for n in self.files},
+                         times)
+
+    def test_leaves_out_what_it_is_told(self):
+        done = self.pack("--leave-out", "dot.png")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertNotIn("dot.png", os.listdir(self.out))
+        self.assertIn("1 left out", done.stdout)
+
+    def test_bad_input_is_named(self):
+        cases = [
+            ("a leave-out the manifest lacks", lambda: None, ("--leave-out", "nope.png"),
+             "nope.png"),
+            ("a missing file", lambda: os.remove(os.path.join(self.art, "tap.mp3")), (),
+             "tap.mp3"),
+            ("a broken PNG", lambda: self.write(os.path.join(self.art, "dot.png"),
+                                                png(8, 8, 1, 2)[:60]), (), "dot.png"),
+        ]
+        for what, spoil, extra, named in cases:
+            with self.subTest(what):
+                self.tearDown()
+                self.setUp()
+                spoil()
+                done = self.pack(*extra)
+                self.assertEqual(done.returncode, 1, what)
+                self.assertIn(named, done.stderr, what)
+
+
+class RestampTest(unittest.TestCase):
+    FILES = ["salon.html", "start.js", "salon.js", "salon.wasm", "salon.data",
+             "manifest.webmanifest", "icon-192.png", "icon-512.png", "icon-maskable-512.png"]
+
+    def setUp(self):
+        self.page = tempfile.mkdtemp(prefix="salon-stamp-test-")
+        for name in self.FILES:
+            body = f"<meta name=\"salon-build\" content=\"@SALON_BUILD@\">{name}" if name == \
+                "salon.html" else f"the bytes of {name}"
+            with open(os.path.join(self.page, name), "w", encoding="utf-8") as f:
+                f.write(body)
+
+    def tearDown(self):
+        shutil.rmtree(self.page, ignore_errors=True)
+
+    def stamp(self):
+        done = run(os.path.join(ARGS.web, "finish_page.py"), "--web", ARGS.web,
+                   "--restamp", self.page)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return done.stdout.split()[-1]
+
+    def worker(self):
+        with open(os.path.join(self.page, "sw.js"), encoding="utf-8") as f:
+            text = f.read()
+        build = re.search(r'const BUILD = "([0-9a-f]+)";', text).group(1)
+        files = json.loads(re.search(r"const FILES = (\{.*?\n\});", text, re.S).group(1))
+        return build, files
+
+    def test_the_page_and_its_worker_name_the_same_build_and_its_bytes(self):
+        build = self.stamp()
+        with open(os.path.join(self.page, "salon.html"), encoding="utf-8") as f:
+            self.assertIn(f'content="{build}"', f.read())
+        named, files = self.worker()
+        self.assertEqual(named, build)
+        self.assertEqual(sorted(files), sorted(self.FILES))
+        for name, entry in files.items():
+            with open(os.path.join(self.page, name), "rb") as f:
+                data = f.read()
+            self.assertEqual(entry, {"size": len(data), "sha256": hashlib.sha256(data).hexdigest()})
+
+    def test_one_changed_byte_is_another_build_and_the_same_bytes_the_same_one(self):
+        first = self.stamp()
+        self.assertEqual(self.stamp(), first)
+        with open(os.path.join(self.page, "salon.data"), "a", encoding="utf-8") as f:
+            f.write("!")
+        self.assertNotEqual(self.stamp(), first)
+
+    def test_a_page_without_its_build_tag_is_refused(self):
+        with open(os.path.join(self.page, "salon.html"), "w", encoding="utf-8") as f:
+            f.write("<html></html>")
+        done = run(os.path.join(ARGS.web, "finish_page.py"), "--web", ARGS.web,
+                   "--restamp", self.page)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn("salon-build", done.stderr)
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--web", required=True)
+    parser.add_argument("--make-icon", required=True)
+    ARGS, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0]] + rest)
