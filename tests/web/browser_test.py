@@ -420,12 +420,15 @@ def check_shot(page, native_png, name):
              f" largest {result['cell']:.0f}; at most {MEAN_TOLERANCE}, {CELL_TOLERANCE})")
 
 
-def check_fit(page):
-    """The canvas fills the portrait screen (the game's exact fit); returns the design points
-    per CSS point across and down."""
+def check_fit(page, insets=(0, 0, 0, 0)):
+    """The canvas fills the portrait screen (the game's exact fit) but for the safe-area
+    insets (top, right, bottom, left); returns the design points per CSS point across and
+    down."""
     left, top, w, h, vw, vh = page.canvas_rect()
-    if max(abs(left), abs(top), abs(w - vw), abs(h - vh)) > 0.5:
-        fail(f"the canvas {w}x{h} at ({left}, {top}) does not fill the {vw}x{vh} screen")
+    want = (insets[3], insets[0], vw - insets[1] - insets[3], vh - insets[0] - insets[2])
+    if max(abs(a - b) for a, b in zip((left, top, w, h), want)) > 0.5:
+        fail(f"the canvas {w}x{h} at ({left}, {top}) does not fill the {vw}x{vh} screen "
+             f"inside the insets {insets}")
     return DESIGN_W / w, DESIGN_H / h
 
 
@@ -574,12 +577,19 @@ window.addEventListener("contextmenu", (e) => salonMenus.push(e.defaultPrevented
 
 
 def check_big_phone(page):
-    """On a 412 x 915 phone the canvas fills the screen, the page does not scroll, and a long
-    press (or a right click) on the canvas opens no menu and selects nothing."""
+    """On a 412 x 915 phone the canvas fills the screen, inside the safe-area insets where
+    the phone has some, the page does not scroll, and a long press (or a right click) on the
+    canvas opens no menu and selects nothing."""
     page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", BIG_PHONE)
     page.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True})
     page.until("the 412 x 915 screen", lambda: page.js("return innerWidth") == 412)
     check_fit(page)
+    # A notch above and a gesture bar below: the canvas keeps out of them.
+    insets = {"top": 32, "right": 0, "bottom": 24, "left": 0}
+    page.driver.execute_cdp_cmd("Emulation.setSafeAreaInsetsOverride", {"insets": insets})
+    page.until("the safe-area insets", lambda: page.canvas_rect()[1] > 0)
+    check_fit(page, (32, 0, 24, 0))
+    page.driver.execute_cdp_cmd("Emulation.setSafeAreaInsetsOverride", {"insets": {}})
     page.js("scrollTo(0, 300); document.getElementById('canvas').scrollIntoView(false);")
     scroll = page.js("return [scrollX, scrollY, document.documentElement.scrollWidth,"
                      " document.documentElement.scrollHeight, innerWidth, innerHeight]")
