@@ -69,6 +69,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Cache-Control", "no-cache")
         super().end_headers()
 
+    def do_HEAD(self):
+        self.directory = self.root()
+        super().do_HEAD()
+
     def do_GET(self):
         # The folder of the moment the request came, not of when its connection was opened
         # (a browser opens connections ahead).

@@ -20,7 +20,6 @@ import hashlib
 import json
 import os
 import re
-import shutil
 import subprocess
 import sys
 
@@ -110,7 +109,7 @@ def finish(args):
     manifest = fill(read(os.path.join(web, "manifest.webmanifest.in")).decode("utf-8"))
     json.loads(manifest)  # a template that is not JSON stops here, not in the browser
     write_if_changed(os.path.join(page, "manifest.webmanifest"), manifest.encode("utf-8"))
-    shutil.copyfile(os.path.join(web, "start.js"), os.path.join(page, "start.js"))
+    write_if_changed(os.path.join(page, "start.js"), read(os.path.join(web, "start.js")))
     html_path = os.path.join(page, "salon.html")
     write_if_changed(html_path, fill(read(html_path).decode("utf-8")).encode("utf-8"))
     return stamp(page, web)

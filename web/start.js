@@ -78,14 +78,15 @@
   }
 
   // A phone's page: the sound may start only after a touch (the browser's autoplay rule), and
-  // a history entry that the back gesture may take needs one too.
-  function firstTouch() {
+  // a history entry that the back gesture may take needs one too. Heard on every touch; acts
+  // on the first.
+  function touched() {
     var sdl = Module.SDL2;
     if (sdl && sdl.audioContext && sdl.audioContext.state === "suspended") sdl.audioContext.resume();
     if (!history.state || !history.state.salonBack) history.pushState({ salonBack: true }, "");
   }
   ["pointerup", "touchend", "mousedown", "keydown"].forEach(function (type) {
-    document.addEventListener(type, firstTouch, true);
+    document.addEventListener(type, touched, true);
   });
   // The browser's back (the gesture, the button) is the game's back key while the game runs;
   // once it has ended, the next one leaves the page.

@@ -649,7 +649,8 @@ def main():
                      "--disable-component-update", "--disable-sync",
                      # The page's device language is the browser's; the native run's is "en".
                      "--lang=en-US",
-                     # Headless machines have no GPU: WebGL on the software rasteriser.
+                     # Headless machines have no GPU: WebGL on the software rasteriser, as a
+                     # phone draws with WebGL (--disable-gpu would leave SDL its 2D canvas).
                      "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
                      "--user-data-dir=" + os.path.join(work, "profile")):
             options.add_argument(flag)
