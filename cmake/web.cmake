@@ -51,7 +51,8 @@ function(salon_web_page)
   set(web_dir "${CMAKE_SOURCE_DIR}/web")
   set_target_properties(salon PROPERTIES SUFFIX ".html")
   # salon.data holds the manifest's files only, each PNG deflated again at the best level
-  # (web/pack_assets.py): it is what a phone downloads first.
+  # (web/pack_assets.py): it is what a phone downloads first. Where the art build made the
+  # splash's frame deltas, the page carries them and the splash's first picture only.
   get_filename_component(assets "${SALON_ASSETS_FROM}" REALPATH)
   set(packed "${CMAKE_BINARY_DIR}/packed_assets")
   set(packed_stamp "${CMAKE_BINARY_DIR}/packed_assets.stamp")
@@ -63,7 +64,7 @@ function(salon_web_page)
   add_custom_command(
     OUTPUT "${packed_stamp}"
     COMMAND /usr/bin/python3 "${web_dir}/pack_assets.py" --manifest "${manifest}"
-      --from "${assets}" --to "${packed}" ${leave_out}
+      --from "${assets}" --to "${packed}" --frame-deltas splashfox.deltas ${leave_out}
     COMMAND ${CMAKE_COMMAND} -E touch "${packed_stamp}"
     DEPENDS "${web_dir}/pack_assets.py" "${manifest}" "${assets}/salon_assets.stamp"
     COMMENT "Packing the art for the web page"

@@ -2,7 +2,7 @@
 """Gathers the art the web page packs into salon.data, smaller than the generated folder.
 
     pack_assets.py --manifest assets/manifest.txt --from build/assets --to DIR [--jobs N]
-                   [--leave-out NAME ...]
+                   [--leave-out NAME ...] [--frame-deltas NAME]
 
 Copies exactly the files the manifest names (the generated folder also holds the generator's
 own build files) into DIR, and deletes whatever else DIR holds. Each PNG's pixel data is
@@ -11,6 +11,12 @@ salon.data is downloaded on a phone's first start. The filtered rows are kept as
 the picture decodes to the very same pixels; a PNG that would not get smaller is copied as it
 is. Files whose packed bytes are unchanged are not rewritten, so the page is not linked again
 for nothing. --leave-out names a file of the manifest that the page does without.
+
+--frame-deltas names an animation's deltas file that the art build may have made beside the
+pictures (the splash's): where the art has it, the page carries it, the animation's first
+picture byte for byte (the deltas know it by its bytes) and none of its later pictures, which
+the game rebuilds from the first and the deltas. Where the art has none, every picture is
+packed as usual.
 
 Prints the bytes before and after. A file the manifest names that is missing, or a PNG that
 cannot be read, stops the packing with a message naming it (exit code 1).
@@ -88,15 +94,79 @@ def repack_png(data, name):
     return packed if len(packed) < len(data) else data
 
 
+DELTAS_MAGIC = b"PBDELTA1"
+
+
+def unpack_lz_prefix(packed, enough):
+    """The first bytes (at least `enough` of them, if there are) of a deltas payload: runs of
+    (varint literal count, literals, varint match length - 4, varint distance - 1)."""
+    out, at = bytearray(), 0
+
+    def varint():
+        nonlocal at
+        value = shift = 0
+        while True:
+            if at >= len(packed) or shift > 63:
+                raise PackError("its packed data is damaged")
+            b = packed[at]
+            at += 1
+            value |= (b & 0x7F) << shift
+            shift += 7
+            if not b & 0x80:
+                return value
+
+    while at < len(packed) and len(out) < enough:
+        literals = varint()
+        out += packed[at:at + literals]
+        at += literals
+        if at >= len(packed):
+            break
+        length, distance = varint() + 4, varint() + 1
+        if distance > len(out):
+            raise PackError("its packed data is damaged")
+        for _ in range(length):  # copies may overlap what they make
+            out.append(out[-distance])
+    return bytes(out)
+
+
+def delta_frame_names(path):
+    """The names of the pictures a deltas file was made from, first to last."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != DELTAS_MAGIC or len(data) < 12:
+        raise PackError(f"{path}: not a frame deltas file")
+    enough = 12
+    while True:
+        try:
+            payload = unpack_lz_prefix(data[12:], enough)
+        except PackError as e:
+            raise PackError(f"{path}: {e}")
+        if len(payload) < 12:
+            raise PackError(f"{path}: it ends too early")
+        count = struct.unpack("<I", payload[8:12])[0]
+        names, at = [], 12
+        while len(names) < count and at + 2 <= len(payload):
+            length = struct.unpack("<H", payload[at:at + 2])[0]
+            if at + 2 + length + 13 > len(payload):
+                break
+            names.append(payload[at + 2:at + 2 + length].decode("utf-8", "replace"))
+            at += 2 + length + 13  # the name, then size, fingerprint and opacity
+        if len(names) == count:
+            return names
+        if len(payload) < enough:
+            raise PackError(f"{path}: it ends too early")
+        enough *= 2
+
+
 def pack_one(job):
-    name, source, target = job
+    name, source, target, as_is = job
     try:
         with open(source, "rb") as f:
             data = f.read()
     except OSError as e:
         return name, None, f"{source}: cannot be read ({e.strerror})"
     try:
-        packed = repack_png(data, source) if name.lower().endswith(".png") else data
+        packed = repack_png(data, source) if name.lower().endswith(".png") and not as_is else data
     except PackError as e:
         return name, None, str(e)
     old = None
@@ -118,15 +188,33 @@ def main():
     parser.add_argument("--to", dest="target", required=True, help="the packed art")
     parser.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 1))
     parser.add_argument("--leave-out", action="append", default=[], metavar="NAME")
+    parser.add_argument("--frame-deltas", action="append", default=[], metavar="NAME")
     args = parser.parse_args()
     try:
         names = manifest_names(args.manifest)
     except (OSError, PackError) as e:
         sys.exit(f"pack_assets: {e}")
-    unknown = sorted(set(args.leave_out) - set(names))
+    leave_out, as_is, extra = set(args.leave_out), set(), []
+    for deltas in args.frame_deltas:
+        path = os.path.join(args.source, deltas)
+        if not os.path.isfile(path):
+            print(f"pack_assets: no {deltas} in the art: its pictures are packed as usual")
+            continue
+        try:
+            frames = delta_frame_names(path)
+        except (OSError, PackError) as e:
+            sys.exit(f"pack_assets: {e}")
+        if not set(frames) <= set(names):
+            sys.exit(f"pack_assets: {deltas} names pictures the manifest does not: "
+                     f"{sorted(set(frames) - set(names))[:3]}")
+        extra.append(deltas)
+        as_is.add(frames[0])
+        leave_out |= set(frames[1:])
+    unknown = sorted(leave_out - set(names))
     if unknown:
         sys.exit(f"pack_assets: --leave-out names files the manifest does not: {unknown}")
-    kept = [n for n in names if n not in set(args.leave_out)]
+    kept = [n for n in names if n not in leave_out] + extra
+    as_is |= set(extra)
     missing = [n for n in kept if not os.path.isfile(os.path.join(args.source, n))]
     if missing:
         sys.exit(f"pack_assets: {len(missing)} file(s) of the manifest are not in "
@@ -137,7 +225,8 @@ def main():
         path = os.path.join(args.target, stale)
         if os.path.isfile(path) or os.path.islink(path):
             os.remove(path)
-    jobs = [(n, os.path.join(args.source, n), os.path.join(args.target, n)) for n in kept]
+    jobs = [(n, os.path.join(args.source, n), os.path.join(args.target, n), n in as_is)
+            for n in kept]
     with multiprocessing.Pool(max(1, args.jobs)) as pool:
         results = pool.map(pack_one, jobs, chunksize=8)
     errors = [error for _, _, error in results if error]
@@ -145,7 +234,7 @@ def main():
         sys.exit("pack_assets: " + "\n  ".join(errors))
     before = sum(sizes[0] for _, sizes, _ in results)
     after = sum(sizes[1] for _, sizes, _ in results)
-    print(f"pack_assets: {len(kept)} files ({len(names) - len(kept)} left out), "
+    print(f"pack_assets: {len(kept)} files ({len(names) + len(extra) - len(kept)} left out), "
           f"{before} bytes as generated, {after} packed")
 
 

@@ -53,6 +53,45 @@ def inflated_rows(data):
     return zlib.decompress(idat)
 
 
+def varint(v):
+    out = bytearray()
+    while True:
+        out.append((v & 0x7F) | (0x80 if v > 0x7F else 0))
+        v >>= 7
+        if not out[-1] & 0x80:
+            return bytes(out)
+
+
+def lz_pack(data):
+    """The deltas' byte-level LZ77, greedily: matches of 4 bytes or more within 64 back,
+    overlapping ones too."""
+    out, literals, at = bytearray(), bytearray(), 0
+    while at < len(data):
+        best = (0, 0)
+        for distance in range(1, min(64, at) + 1):
+            length = 0
+            while at + length < len(data) and data[at + length] == data[at + length - distance]:
+                length += 1
+            best = max(best, (length, distance))
+        if best[0] >= 4:
+            out += varint(len(literals)) + literals + varint(best[0] - 4) + varint(best[1] - 1)
+            literals = bytearray()
+            at += best[0]
+        else:
+            literals.append(data[at])
+            at += 1
+    return bytes(out + varint(len(literals)) + literals)
+
+
+def deltas_file(names):
+    """A deltas file naming the pictures (their changes left empty: the packing reads names)."""
+    payload = struct.pack("<III", 8, 8, len(names))
+    for name in names:
+        payload += struct.pack("<H", len(name)) + name.encode() + struct.pack("<IQB", 0, 0, 1)
+    payload += b"\0\0\0\0" * (len(names) - 1)
+    return b"PBDELTA1" + struct.pack("<I", len(payload)) + lz_pack(payload)
+
+
 def run(*cmd):
     return subprocess.run([sys.executable, *cmd], capture_output=True, text=True)
 
@@ -64,6 +103,8 @@ class PackAssetsTest(unittest.TestCase):
         self.out = os.path.join(self.work, "packed")
         os.makedirs(self.art)
         self.files = {"Back Ground.png": png(96, 64, 1, 1), "dot.png": png(8, 8, 1, 2),
+                      "fox_1.png": png(16, 16, 1, 3), "fox_2.png": png(16, 16, 1, 4),
+                      "fox_3.png": png(16, 16, 1, 5),
                       "tap.mp3": b"RIFF....WAVEfmt not really a sound",
                       "burst.plist": b"<plist></plist>\n"}
         for name, data in self.files.items():
@@ -116,6 +157,25 @@ class PackAssetsTest(unittest.TestCase):
         self.assertNotIn("dot.png", os.listdir(self.out))
         self.assertIn("1 left out", done.stdout)
 
+    def test_an_animation_with_deltas_keeps_its_first_picture_as_it_is_and_no_other(self):
+        deltas = deltas_file(["fox_1.png", "fox_2.png", "fox_3.png"])
+        self.write(os.path.join(self.art, "fox.deltas"), deltas)
+        done = self.pack("--frame-deltas", "fox.deltas")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        packed = sorted(os.listdir(self.out))
+        self.assertEqual(packed, sorted(set(self.files) - {"fox_2.png", "fox_3.png"} |
+                                        {"fox.deltas"}))
+        for name, data in (("fox.deltas", deltas), ("fox_1.png", self.files["fox_1.png"])):
+            with open(os.path.join(self.out, name), "rb") as f:
+                self.assertEqual(f.read(), data, name)
+        self.assertLess(os.path.getsize(os.path.join(self.out, "dot.png")),
+                        len(self.files["dot.png"]))
+        # Without the deltas in the art, every picture is packed.
+        os.remove(os.path.join(self.art, "fox.deltas"))
+        done = self.pack("--frame-deltas", "fox.deltas")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(sorted(os.listdir(self.out)), sorted(self.files))
+
     def test_bad_input_is_named(self):
         cases = [
             ("a leave-out the manifest lacks", lambda: None, ("--leave-out", "nope.png"),
@@ -124,6 +184,13 @@ class PackAssetsTest(unittest.TestCase):
              "tap.mp3"),
             ("a broken PNG", lambda: self.write(os.path.join(self.art, "dot.png"),
                                                 png(8, 8, 1, 2)[:60]), (), "dot.png"),
+            ("deltas of pictures the manifest lacks",
+             lambda: self.write(os.path.join(self.art, "fox.deltas"),
+                                deltas_file(["fox_1.png", "wolf_2.png"])),
+             ("--frame-deltas", "fox.deltas"), "wolf_2.png"),
+            ("a damaged deltas file",
+             lambda: self.write(os.path.join(self.art, "fox.deltas"), b"PBDELTA1\x40\0\0\0\x90"),
+             ("--frame-deltas", "fox.deltas"), "fox.deltas"),
         ]
         for what, spoil, extra, named in cases:
             with self.subTest(what):
