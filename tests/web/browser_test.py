@@ -434,7 +434,8 @@ def check_fit(page, insets=(0, 0, 0, 0)):
 
 def check_installed(page, served):
     """After the first start the service worker is active and controls the page, which
-    loaded the game through it; returns the bytes the server sent for the first start."""
+    loaded the game through it and showed the download on its bar; returns the bytes the
+    server sent for the first start."""
     state = page.worker()
     if not (state["controlled"] and state["active"] == "activated"):
         fail(f"after the first start the page's service worker is {state}")
@@ -447,9 +448,13 @@ def check_installed(page, served):
         counts[name] = counts.get(name, 0) + 1
     # The page and its small files come once for the page and once for the worker; the
     # game's own files once.
-    twice = {n: c for n, c in counts.items() if c > 1 and n.startswith("salon.") and n != "salon.html"}
+    twice = {n: c for n, c in counts.items()
+             if c > 1 and n in ("salon.js", "salon.wasm", "salon.data")}
     if twice:
         fail(f"the first start downloaded the game's files more than once: {twice}")
+    # The loading bar was told how much came, to the end.
+    if page.js("return Module.salonLoaded") != 1:
+        fail(f"the loading bar stopped at {page.js('return Module.salonLoaded')}")
     return sum(size for _, size, _ in sent)
 
 
