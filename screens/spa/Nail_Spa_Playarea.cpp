@@ -220,6 +220,7 @@ void Nail_Spa_Playarea::build_steps() {
            .hit_pickup = by(100, 50),
            .hit_move = by(100, 50),
            .effects = {Effect{.kind = K::Custom, .run = &Nail::pour_shampoo}},
+           .aim = {left_shampoo_target, right_shampoo_target},
            .done = {.in_hand = park_at(154.38f, -2000),
                     .hit = park_at(154.38f, -2000),
                     .icon_back = Spot{{158.38f, 230}},
