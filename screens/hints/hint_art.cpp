@@ -167,7 +167,8 @@ void ring(Mesh& mesh, const engine::Rect& box) {
   mesh.capsule({lo.x, hi.y}, hi, 3, gold);
   mesh.capsule({lo.x, lo.y + 3}, {lo.x, hi.y - 3}, 3, gold);
   mesh.capsule({hi.x, lo.y + 3}, {hi.x, hi.y - 3}, 3, gold);
-  tick(mesh, {hi.x - 4, hi.y - 4}, 11);
+  // On the left corner: the item panel's column runs along the screen's right edge.
+  tick(mesh, {lo.x + 4, hi.y - 4}, 11);
 }
 
 void celebration(Mesh& mesh, Vec2 centre, float t) {
@@ -183,14 +184,14 @@ void celebration(Mesh& mesh, Vec2 centre, float t) {
     seed = seed * 1664525u + 1013904223u;
     return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
   };
-  constexpr int kPieces = 44;
+  constexpr int kPieces = 60;
   constexpr float kGravity = 620, kDrag = 1.6f;
   for (int i = 0; i < kPieces; ++i) {
     const float angle = (15 + 150 * next()) * kPi / 180;
     const float speed = 240 + 300 * next();
     const float spin = (next() * 2 - 1) * 600;
     const float turn0 = 360 * next();
-    const float w = 8 + 7 * next(), h = 5 + 4 * next();
+    const float w = 11 + 8 * next(), h = 7 + 4 * next();
     const Vec2 v{std::cos(angle) * speed, std::sin(angle) * speed};
     const Vec2 p{centre.x + v.x * (1 - std::exp(-kDrag * t)) / kDrag,
                  centre.y + v.y * t - kGravity * t * t / 2};

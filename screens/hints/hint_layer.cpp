@@ -85,8 +85,9 @@ void HintLayer::draw(engine::RenderDevice& device, const engine::Affine& world) 
     const float pulse = 0.5f + 0.5f * std::sin(clock_ * kTwoPi / kPulseSeconds);
     hint_art::glow(mesh_, *scene_.glow, pulse);
   }
+  // A little inside the icon's top right corner, where most pictures still have something.
   for (const engine::Rect& r : scene_.spent)
-    hint_art::tick(mesh_, {r.max_x() - 6, r.max_y() - 6}, 13);
+    hint_art::tick(mesh_, {r.max_x() - r.size.width * 0.2f, r.max_y() - r.size.height * 0.2f}, 13);
   for (const engine::Rect& r : scene_.worn)
     hint_art::ring(mesh_, r);
   if (hand_shown()) {
