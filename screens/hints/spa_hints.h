@@ -1,8 +1,8 @@
 // The spa screens' hints, read straight from the tool-step machinery: the live step's row
 // names its icon, its goal (whose first sprite not yet done is where the tool is to go), its
 // tool's working box (the hit marker and its offset from the finger) and, for the steps whose
-// goal names no spot, the row's `aim`. Nothing here is a table of its own: a new step, or a
-// step moved, is hinted as its row says.
+// goal is not where the tool works, the row's `aim`. Nothing here is a table of its own: a new
+// step, or a step moved, is hinted as its row says.
 //
 // tool_steps.h includes this file at its end; finish_spa_init() calls attach_spa_hints().
 #pragma once
@@ -32,20 +32,20 @@ engine::Vec2 finger_for(const ToolStep<D>& s, const engine::Sprite* target) {
   return by_marker && s.hit_move.moves ? spot - s.hit_move.by : spot;
 }
 
-// The spots after the icon: the goal's first sprite not yet done; else every spot of the row's
-// aim in turn; else (the goal reached by an action still running) the goal's first sprite.
+// The spot after the icon: the first sprite of the row's aim (else of its goal) not yet as its
+// condition asks; once all are (a goal reached by an action still running, a timed step), the
+// last of them, where a step that counts only over its last target is counted.
 template <class D>
-void add_spots(const ToolStep<D>& s, std::vector<engine::Vec2>& road) {
-  for (const Condition& c : s.goal)
+void add_spot(const ToolStep<D>& s, std::vector<engine::Vec2>& road) {
+  const Goal& aim = s.aim.empty() ? s.goal : s.aim;
+  for (const Condition& c : aim)
     for (const engine::Sprite* sprite : c.sprites)
       if (!reached(sprite, c)) {
         road.push_back(finger_for(s, sprite));
         return;
       }
-  for (const engine::Sprite* sprite : s.aim)
-    road.push_back(finger_for(s, sprite));
-  if (s.aim.empty() && !s.goal.empty() && !s.goal.front().sprites.empty())
-    road.push_back(finger_for(s, s.goal.front().sprites.front()));
+  if (!aim.empty() && !aim.back().sprites.empty())
+    road.push_back(finger_for(s, aim.back().sprites.back()));
 }
 
 template <class D>
@@ -64,10 +64,19 @@ void describe(const ToolStepScreen<D>& screen, HintScene& out) {
   // A step that moves on by its own timer (a slice laid on an eye) waits for it: not live.
   if (!s.done.advances && holds(s.goal)) return;
   const engine::Rect icon = layer_box(s.icon);
-  if (!shows_on_screen(icon, win)) return;  // picked up, or still sliding in
-  if (screen.tool_using != k) out.glow = icon;
-  out.road.push_back(icon.center());
-  add_spots(s, out.road);
+  const bool in_hand = screen.tool_using == k;
+  if (shows_on_screen(icon, win)) {
+    if (!in_hand) out.glow = icon;
+    out.road.push_back(icon.center());
+  } else if (const engine::Rect tool = layer_box(s.in_hand);
+             in_hand && shows_on_screen(tool, win)) {
+    // Still in hand with its icon away (a release lost to an input lock): a drag from
+    // anywhere moves it, so the hand leads from where the tool is.
+    out.road.push_back(tool.center());
+  } else {
+    return;  // still sliding in
+  }
+  add_spot(s, out.road);
   out.hand_held_back = screen.overlay && screen.overlay->is_open;
 }
 

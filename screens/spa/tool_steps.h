@@ -207,8 +207,9 @@ struct ToolStep {
   Timer every_move = nullptr;  // armed on every move (first arming wins)
   float every_move_delay = 0;
   Goal goal{};
-  // Where the guiding hint leads the tool, in turn, for a step whose goal names no spot.
-  std::vector<engine::Sprite*> aim{};
+  // Where the guiding hint leads the tool when the goal's sprites are not where it works (or
+  // it has none): as for the goal, the first sprite not yet as its condition asks.
+  Goal aim{};
   Completion<D> done{};
   Release release{};
 
