@@ -37,7 +37,7 @@ void HintLayer::touched() {
 void HintLayer::update(float dt) {
   clock_ += dt;
   idle_ += dt;
-  scene_ = HintScene{};
+  scene_.clear();
   if (source_) source_(scene_);
   if (scene_.finished && !was_finished_) celebration_ = 0;
   was_finished_ = scene_.finished;

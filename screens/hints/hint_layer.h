@@ -36,6 +36,17 @@ struct HintScene {
   std::vector<engine::Rect> worn;   // thumbnails of the items worn: ringed
   bool finished = false;            // the activity's last step is done
   engine::Vec2 celebration_at{};
+
+  // Empty again, keeping the lists' room (a frame allocates nothing once warm).
+  void clear() {
+    glow.reset();
+    road.clear();
+    hand_held_back = false;
+    spent.clear();
+    worn.clear();
+    finished = false;
+    celebration_at = {};
+  }
 };
 
 // Whether the middle of a box is on the screen (a parked icon or thumbnail is not).
