@@ -208,7 +208,8 @@ struct ToolStep {
   float every_move_delay = 0;
   Goal goal{};
   // Where the guiding hint leads the tool when the goal's sprites are not where it works (or
-  // it has none): as for the goal, the first sprite not yet as its condition asks.
+  // it has none): as for the goal, the first sprite not yet as its condition asks (all of
+  // them are: the last).
   Goal aim{};
   Completion<D> done{};
   Release release{};
