@@ -1,0 +1,318 @@
+#include "music.h"
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace salon_art {
+namespace {
+
+// FluidSynth renders in blocks of 64 samples and starts a note at a block's edge, so every
+// note time is a whole number of blocks: then both passes of the tune (see render_music)
+// sound exactly alike.
+constexpr int kBlock = 64;
+constexpr int kDrums = 9;
+
+class Rng {
+ public:
+  explicit Rng(uint32_t seed) : s_(seed ? seed : 1) {}
+  uint32_t next() {
+    s_ ^= s_ << 13;
+    s_ ^= s_ >> 17;
+    s_ ^= s_ << 5;
+    return s_;
+  }
+  int below(int n) { return static_cast<int>(next() % static_cast<uint32_t>(n)); }
+
+ private:
+  uint32_t s_;
+};
+
+struct Note {
+  int64_t at = 0, len = 0;  // in samples
+  int channel = 0, key = 60, velocity = 64;
+};
+
+// A rhythm cell: note starts and lengths in steps (eighth notes), filling one bar.
+struct Cell {
+  std::vector<std::pair<int, int>> notes;
+};
+
+struct Tune {
+  uint32_t seed;
+  int beat_blocks;               // one beat, in FluidSynth blocks
+  int beats_per_bar;             // 4 or 3
+  int key;                       // MIDI note of the tonic
+  std::vector<int> progression;  // scale degree (0 = tonic) of each bar of a four-bar phrase
+  std::vector<int> progression_b;
+  std::string form;    // four-bar phrases: 'a' the theme, 'b' the answer, 'e' the theme's ending
+  int lead_a, lead_b;  // GM programs of the melody in the theme and the answer
+  int chords;          // GM program of the accompaniment
+  int bass;            // GM program of the bass
+  bool waltz_chords;   // oom-pah-pah (bass on one, chords on two and three) or arpeggios
+  std::vector<Cell> cells;
+  std::vector<std::pair<int, int>> drums;  // (step, GM drum key) each bar; velocities below
+  std::vector<int> drum_velocity;
+};
+
+// Major scale degrees to semitones; degree 7 is the octave.
+int semitone(int degree) {
+  static const int kMajor[7] = {0, 2, 4, 5, 7, 9, 11};
+  int octave = degree >= 0 ? degree / 7 : -((6 - degree) / 7);
+  return 12 * octave + kMajor[degree - 7 * octave];
+}
+
+bool is_chord_tone(int degree, int root) {
+  int d = ((degree - root) % 7 + 7) % 7;
+  return d == 0 || d == 2 || d == 4;
+}
+
+std::vector<Note> compose(const Tune& t, int64_t& period) {
+  Rng rng(t.seed);
+  const int steps_per_bar = t.beats_per_bar * 2;
+  const int64_t step = static_cast<int64_t>(t.beat_blocks) * kBlock / 2;
+  const int64_t bar = step * steps_per_bar;
+  std::vector<Note> notes;
+  auto add = [&](int64_t at, int64_t len, int channel, int key, int velocity) {
+    notes.push_back({at, len, channel, key, std::clamp(velocity, 1, 127)});
+  };
+
+  // One melody for each phrase letter, made once and repeated: the tune is recognisable.
+  struct Phrase {
+    std::vector<std::pair<int, int>> rhythm[4];
+    std::vector<int> pitch[4];
+  };
+  auto make_phrase = [&](const std::vector<int>& progression, int start, bool final_rest) {
+    Phrase p;
+    int pos = start;
+    for (int b = 0; b < 4; ++b) {
+      const int root = progression[b];
+      const Cell& cell = b == 3 ? t.cells.back() : t.cells[rng.below(int(t.cells.size()) - 1)];
+      p.rhythm[b] = cell.notes;
+      for (size_t i = 0; i < cell.notes.size(); ++i) {
+        bool strong = cell.notes[i].first % (steps_per_bar == 6 ? 6 : 4) == 0;
+        int want = pos + rng.below(5) - 2;
+        if (strong || (b == 3 && i + 1 == cell.notes.size())) {
+          // Strong beats land on a note of the chord, near where the line is.
+          int best = want;
+          for (int d = 0; d < 4; ++d) {
+            if (is_chord_tone(want + d, root)) {
+              best = want + d;
+              break;
+            }
+            if (is_chord_tone(want - d, root)) {
+              best = want - d;
+              break;
+            }
+          }
+          want = best;
+        } else {
+          want = pos + (rng.below(2) ? 1 : -1);  // passing notes move by step
+        }
+        if (b == 3 && final_rest && i + 1 == cell.notes.size()) want = want >= 5 ? 7 : 0;
+        pos = std::clamp(want, 0, 11);
+        p.pitch[b].push_back(pos);
+      }
+    }
+    return p;
+  };
+  Phrase a = make_phrase(t.progression, 4, false);
+  Phrase b = make_phrase(t.progression_b, 6, false);
+  Phrase e = a;  // the theme again, closing on the tonic
+  {
+    Phrase ending = make_phrase(t.progression, 4, true);
+    e.rhythm[3] = ending.rhythm[3];
+    e.pitch[3] = ending.pitch[3];
+  }
+
+  int64_t at = 0;
+  for (char letter : t.form) {
+    const Phrase& p = letter == 'b' ? b : letter == 'e' ? e : a;
+    const std::vector<int>& progression = letter == 'b' ? t.progression_b : t.progression;
+    const int lead = letter == 'b' ? 1 : 0;
+    for (int bn = 0; bn < 4; ++bn, at += bar) {
+      const int root = progression[bn];
+      for (size_t i = 0; i < p.rhythm[bn].size(); ++i) {
+        auto [s, l] = p.rhythm[bn][i];
+        int accent = s == 0 ? 10 : 0;
+        add(at + s * step, l * step - step / 4, lead, t.key + semitone(p.pitch[bn][i]),
+            78 + accent + rng.below(6));
+      }
+      const int r = t.key + semitone(root);
+      int third = t.key + semitone(root + 2), fifth = t.key + semitone(root + 4);
+      if (t.waltz_chords) {
+        add(at, step * 2 - step / 4, 3, r - 24, 82);
+        for (int beat = 1; beat < t.beats_per_bar; ++beat)
+          for (int k : {third - 12, fifth - 12, r})
+            add(at + beat * 2 * step, step * 3 / 2, 2, k, 46);
+      } else {
+        add(at, step * 3, 3, r - 24, 84);
+        add(at + 4 * step, step * 3, 3, fifth - 24 - (fifth - r > 6 ? 12 : 0), 74);
+        const int arp[8] = {r - 12, fifth - 12, third, fifth - 12,
+                            r,      fifth - 12, third, fifth - 12};
+        for (int s = 0; s < steps_per_bar; ++s)
+          add(at + s * step, step * 2, 2, arp[s], s % 2 ? 44 : 52);
+      }
+      for (size_t i = 0; i < t.drums.size(); ++i)
+        add(at + t.drums[i].first * step, step, kDrums, t.drums[i].second,
+            t.drum_velocity[i] + rng.below(5));
+    }
+  }
+  period = at;
+  return notes;
+}
+
+Tune tune_named(const std::string& v, bool& ok) {
+  ok = true;
+  if (v == "menu") {
+    // Plays the longest, on the menus and in every activity: calm, steady, four beats to the
+    // bar, marimba and flute over a nylon guitar.
+    return {
+        2417,
+        220,  // 94 beats a minute at 22 050 Hz
+        4,
+        65,  // F major
+        {0, 5, 3, 4},
+        {3, 4, 2, 5},
+        "abaebe",  // 24 bars: 61 s
+        12,
+        73,
+        24,
+        32,
+        false,
+        {{{{0, 2}, {2, 2}, {4, 2}, {6, 2}}},
+         {{{0, 3}, {3, 1}, {4, 4}}},
+         {{{0, 2}, {2, 1}, {3, 1}, {4, 2}, {6, 2}}},
+         {{{0, 4}, {4, 2}, {6, 2}}},
+         {{{0, 1}, {1, 1}, {2, 2}, {4, 4}}},
+         {{{0, 2}, {2, 6}}}},
+        {{0, 36}, {0, 82}, {1, 82}, {2, 82}, {3, 82}, {4, 37}, {4, 82}, {5, 82}, {6, 82}, {7, 82}},
+        {40, 34, 22, 30, 22, 26, 30, 22, 28, 22}};
+  }
+  if (v == "castle") {
+    // The welcome at launch: a fairy-tale waltz, celesta and flute over harp and pizzicato.
+    return {9001,
+            196,  // 105 beats a minute
+            3,
+            67,  // G major
+            {0, 3, 4, 0},
+            {5, 1, 4, 4},
+            "aabeabbae",  // 36 bars: 61 s
+            8,
+            73,
+            46,
+            45,
+            true,
+            {{{{0, 2}, {2, 2}, {4, 2}}},
+             {{{0, 4}, {4, 2}}},
+             {{{0, 3}, {3, 1}, {4, 2}}},
+             {{{0, 2}, {2, 1}, {3, 1}, {4, 2}}},
+             {{{0, 6}}}},
+            {{0, 81}, {2, 69}, {4, 69}},
+            {34, 22, 20}};
+  }
+  ok = false;
+  return {};
+}
+
+struct SettingsDeleter {
+  void operator()(fluid_settings_t* s) const { delete_fluid_settings(s); }
+};
+struct SynthDeleter {
+  void operator()(fluid_synth_t* s) const { delete_fluid_synth(s); }
+};
+
+void quiet_log(int, const char*, void*) {}
+
+}  // namespace
+
+bool render_music(const std::string& variant, double min_seconds, int rate,
+                  const std::string& sound_font, Pcm& out, std::string& error) {
+  bool ok = false;
+  Tune t = tune_named(variant, ok);
+  if (!ok) {
+    error = "unknown music variant '" + variant + "' (castle or menu)";
+    return false;
+  }
+  int64_t period = 0;
+  std::vector<Note> one = compose(t, period);
+  if (period < min_seconds * rate) {
+    error = "the tune lasts " + std::to_string(period / double(rate)) + " s, less than " +
+            std::to_string(min_seconds) + " s";
+    return false;
+  }
+
+  // FluidSynth's warnings (missing optional samples of the font) would fill the build log.
+  fluid_set_log_function(FLUID_WARN, quiet_log, nullptr);
+  fluid_set_log_function(FLUID_INFO, quiet_log, nullptr);
+  fluid_set_log_function(FLUID_DBG, quiet_log, nullptr);
+  std::unique_ptr<fluid_settings_t, SettingsDeleter> settings(new_fluid_settings());
+  fluid_settings_setnum(settings.get(), "synth.sample-rate", rate);
+  fluid_settings_setint(settings.get(), "synth.chorus.active", 0);
+  fluid_settings_setint(settings.get(), "synth.reverb.active", 1);
+  fluid_settings_setint(settings.get(), "synth.cpu-cores", 1);
+  fluid_settings_setnum(settings.get(), "synth.gain", 0.5);
+  // A small, soft room: the tune sounds warm, not dry.
+  fluid_settings_setnum(settings.get(), "synth.reverb.room-size", 0.55);
+  fluid_settings_setnum(settings.get(), "synth.reverb.damp", 0.4);
+  fluid_settings_setnum(settings.get(), "synth.reverb.width", 0.6);
+  fluid_settings_setnum(settings.get(), "synth.reverb.level", 0.35);
+  std::unique_ptr<fluid_synth_t, SynthDeleter> synth(new_fluid_synth(settings.get()));
+  if (!synth || fluid_synth_sfload(synth.get(), sound_font.c_str(), 1) == FLUID_FAILED) {
+    error = "cannot load the sound font " + sound_font;
+    return false;
+  }
+  const int programs[4] = {t.lead_a, t.lead_b, t.chords, t.bass};
+  const int reverb_send[4] = {70, 70, 60, 30};
+  for (int ch = 0; ch < 4; ++ch) {
+    fluid_synth_program_change(synth.get(), ch, programs[ch]);
+    fluid_synth_cc(synth.get(), ch, 91, reverb_send[ch]);
+    fluid_synth_cc(synth.get(), ch, 93, 0);
+  }
+  fluid_synth_cc(synth.get(), kDrums, 91, 40);
+  fluid_synth_cc(synth.get(), kDrums, 93, 0);
+
+  // Two passes of the tune; the second, which carries the first's ringing tails at its start
+  // exactly as it would carry its own, is the loop: its end flows into its start.
+  struct Event {
+    int64_t at;
+    bool on;
+    int channel, key, velocity;
+  };
+  std::vector<Event> events;
+  for (int pass = 0; pass < 2; ++pass)
+    for (const Note& n : one) {
+      events.push_back({n.at + pass * period, true, n.channel, n.key, n.velocity});
+      events.push_back({n.at + n.len + pass * period, false, n.channel, n.key, 0});
+    }
+  auto block_of = [](int64_t at) { return (at + kBlock / 2) / kBlock * kBlock; };
+  std::stable_sort(events.begin(), events.end(), [&](const Event& x, const Event& y) {
+    int64_t bx = block_of(x.at), by = block_of(y.at);
+    if (bx != by) return bx < by;
+    return !x.on && y.on;  // a note ends before the same key starts again
+  });
+  std::vector<float> left(kBlock), right(kBlock);
+  out.rate = rate;
+  out.s.assign(static_cast<size_t>(period), 0.0f);
+  size_t next = 0;
+  for (int64_t at = 0; at < 2 * period; at += kBlock) {
+    for (; next < events.size() && block_of(events[next].at) <= at; ++next) {
+      const Event& ev = events[next];
+      if (ev.on)
+        fluid_synth_noteon(synth.get(), ev.channel, ev.key, ev.velocity);
+      else
+        fluid_synth_noteoff(synth.get(), ev.channel, ev.key);
+    }
+    fluid_synth_write_float(synth.get(), kBlock, left.data(), 0, 1, right.data(), 0, 1);
+    if (at < period) continue;
+    for (int i = 0; i < kBlock && at - period + i < period; ++i)
+      out.s[static_cast<size_t>(at - period + i)] = 0.5f * (left[i] + right[i]);
+  }
+  return true;
+}
+
+}  // namespace salon_art
