@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,7 @@ struct Tune {
   std::vector<int> progression_b;
   std::string form;    // four-bar phrases: 'a' the theme, 'b' the answer, 'e' the theme's ending
   int lead_a, lead_b;  // GM programs of the melody in the theme and the answer
+  int lead_shift[2];   // semitones added to the melody of each
   int chords;          // GM program of the accompaniment
   int bass;            // GM program of the bass
   bool waltz_chords;   // oom-pah-pah (bass on one, chords on two and three) or arpeggios
@@ -139,8 +141,8 @@ std::vector<Note> compose(const Tune& t, int64_t& period) {
       for (size_t i = 0; i < p.rhythm[bn].size(); ++i) {
         auto [s, l] = p.rhythm[bn][i];
         int accent = s == 0 ? 10 : 0;
-        add(at + s * step, l * step - step / 4, lead, t.key + semitone(p.pitch[bn][i]),
-            78 + accent + rng.below(6));
+        add(at + s * step, l * step - step / 4, lead,
+            t.key + t.lead_shift[lead] + semitone(p.pitch[bn][i]), 78 + accent + rng.below(6));
       }
       const int r = t.key + semitone(root);
       int third = t.key + semitone(root + 2), fifth = t.key + semitone(root + 4);
@@ -166,57 +168,65 @@ std::vector<Note> compose(const Tune& t, int64_t& period) {
   return notes;
 }
 
-Tune tune_named(const std::string& v, bool& ok) {
-  ok = true;
-  if (v == "menu") {
-    // Plays the longest, on the menus and in every activity: calm, steady, four beats to the
-    // bar, marimba and flute over a nylon guitar.
-    return {
-        2417,
-        220,  // 94 beats a minute at 22 050 Hz
-        4,
-        65,  // F major
-        {0, 5, 3, 4},
-        {3, 4, 2, 5},
-        "abaebe",  // 24 bars: 61 s
-        12,
-        73,
-        24,
-        32,
-        false,
-        {{{{0, 2}, {2, 2}, {4, 2}, {6, 2}}},
-         {{{0, 3}, {3, 1}, {4, 4}}},
-         {{{0, 2}, {2, 1}, {3, 1}, {4, 2}, {6, 2}}},
-         {{{0, 4}, {4, 2}, {6, 2}}},
-         {{{0, 1}, {1, 1}, {2, 2}, {4, 4}}},
-         {{{0, 2}, {2, 6}}}},
-        {{0, 36}, {0, 82}, {1, 82}, {2, 82}, {3, 82}, {4, 37}, {4, 82}, {5, 82}, {6, 82}, {7, 82}},
-        {40, 34, 22, 30, 22, 26, 30, 22, 28, 22}};
-  }
-  if (v == "castle") {
-    // The welcome at launch: a fairy-tale waltz, celesta and flute over harp and pizzicato.
-    return {9001,
-            196,  // 105 beats a minute
-            3,
-            67,  // G major
-            {0, 3, 4, 0},
-            {5, 1, 4, 4},
-            "aabeabbae",  // 36 bars: 61 s
-            8,
-            73,
-            46,
-            45,
-            true,
-            {{{{0, 2}, {2, 2}, {4, 2}}},
-             {{{0, 4}, {4, 2}}},
-             {{{0, 3}, {3, 1}, {4, 2}}},
-             {{{0, 2}, {2, 1}, {3, 1}, {4, 2}}},
-             {{{0, 6}}}},
-            {{0, 81}, {2, 69}, {4, 69}},
-            {34, 22, 20}};
-  }
-  ok = false;
-  return {};
+const Tune* tune_named(const std::string& name) {
+  static const std::map<std::string, Tune> kTunes = {
+      // Plays the longest, on the menus and in every activity: calm and steady, four beats to
+      // the bar, marimba and flute over a nylon guitar, a soft shaker.
+      {"menu",
+       {.seed = 2417,
+        .beat_blocks = 220,  // 94 beats a minute at 22 050 Hz
+        .beats_per_bar = 4,
+        .key = 65,  // F major
+        .progression = {0, 5, 3, 4},
+        .progression_b = {3, 4, 2, 5},
+        .form = "abaebe",  // 24 bars: 61 s
+        .lead_a = 12,
+        .lead_b = 73,
+        .lead_shift = {0, 0},
+        .chords = 24,
+        .bass = 32,
+        .waltz_chords = false,
+        .cells = {{{{0, 2}, {2, 2}, {4, 2}, {6, 2}}},
+                  {{{0, 3}, {3, 1}, {4, 4}}},
+                  {{{0, 2}, {2, 1}, {3, 1}, {4, 2}, {6, 2}}},
+                  {{{0, 4}, {4, 2}, {6, 2}}},
+                  {{{0, 1}, {1, 1}, {2, 2}, {4, 4}}},
+                  {{{0, 2}, {2, 6}}}},
+        .drums = {{0, 36},
+                  {0, 82},
+                  {1, 82},
+                  {2, 82},
+                  {3, 82},
+                  {4, 37},
+                  {4, 82},
+                  {5, 82},
+                  {6, 82},
+                  {7, 82}},
+        .drum_velocity = {40, 34, 22, 30, 22, 26, 30, 22, 28, 22}}},
+      // The welcome at launch: a fairy-tale waltz, celesta and flute over harp and pizzicato.
+      {"castle",
+       {.seed = 9001,
+        .beat_blocks = 196,  // 105 beats a minute
+        .beats_per_bar = 3,
+        .key = 67,  // G major
+        .progression = {0, 3, 4, 0},
+        .progression_b = {5, 1, 4, 4},
+        .form = "aabeabbae",  // 36 bars: 61 s
+        .lead_a = 8,
+        .lead_b = 73,
+        .lead_shift = {-12, 0},  // the celesta sounds an octave above its keys
+        .chords = 46,
+        .bass = 45,
+        .waltz_chords = true,
+        .cells = {{{{0, 2}, {2, 2}, {4, 2}}},
+                  {{{0, 4}, {4, 2}}},
+                  {{{0, 3}, {3, 1}, {4, 2}}},
+                  {{{0, 2}, {2, 1}, {3, 1}, {4, 2}}},
+                  {{{0, 6}}}},
+        .drums = {{0, 81}, {2, 69}, {4, 69}},
+        .drum_velocity = {34, 22, 20}}}};
+  auto it = kTunes.find(name);
+  return it == kTunes.end() ? nullptr : &it->second;
 }
 
 struct SettingsDeleter {
@@ -232,12 +242,12 @@ void quiet_log(int, const char*, void*) {}
 
 bool render_music(const std::string& variant, double min_seconds, int rate,
                   const std::string& sound_font, Pcm& out, std::string& error) {
-  bool ok = false;
-  Tune t = tune_named(variant, ok);
-  if (!ok) {
+  const Tune* tune = tune_named(variant);
+  if (!tune) {
     error = "unknown music variant '" + variant + "' (castle or menu)";
     return false;
   }
+  const Tune& t = *tune;
   int64_t period = 0;
   std::vector<Note> one = compose(t, period);
   if (period < min_seconds * rate) {

@@ -10,7 +10,11 @@
 
 namespace salon_art {
 
-constexpr int kSampleRate = 22050;
+// Effects are made at the rate the game opens its mixer with, so that SDL converts them without
+// resampling (its resampler drops the last few milliseconds of a sound, which a loop would
+// miss at its seam). The tunes stream, and are resampled on the fly: half the rate will do.
+constexpr int kSampleRate = 44100;
+constexpr int kMusicRate = 22050;
 
 // Builds the file bytes of a kSound or kMusic entry. False with a message when the recipe is
 // unknown or a sound tool (sound font, speech data, encoder) is missing.
