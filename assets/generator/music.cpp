@@ -88,47 +88,62 @@ std::vector<Note> compose(const Tune& t, int64_t& period) {
     std::vector<std::pair<int, int>> rhythm[4];
     std::vector<int> pitch[4];
   };
-  auto make_phrase = [&](const std::vector<int>& progression, int start, bool final_rest) {
-    Phrase p;
-    int pos = start;
-    for (int b = 0; b < 4; ++b) {
-      const int root = progression[b];
-      const Cell& cell = b == 3 ? t.cells.back() : t.cells[rng.below(int(t.cells.size()) - 1)];
-      p.rhythm[b] = cell.notes;
-      for (size_t i = 0; i < cell.notes.size(); ++i) {
-        bool strong = cell.notes[i].first % (steps_per_bar == 6 ? 6 : 4) == 0;
-        int want = pos + rng.below(5) - 2;
-        if (strong || (b == 3 && i + 1 == cell.notes.size())) {
-          // Strong beats land on a note of the chord, near where the line is.
-          int best = want;
-          for (int d = 0; d < 4; ++d) {
-            if (is_chord_tone(want + d, root)) {
-              best = want + d;
-              break;
-            }
-            if (is_chord_tone(want - d, root)) {
-              best = want - d;
-              break;
-            }
+  // The line follows an arch (up from `start` to `peak` and back), mostly by steps, now and
+  // then a skip; strong beats land on a note of the bar's chord, and a note is not struck more
+  // than twice in a row. `close` ends the phrase on the tonic.
+  struct Line {
+    int pos, start, peak, repeats = 0;
+  };
+  auto make_bar = [&](Phrase& p, int b, int root, Line& line, bool close) {
+    const Cell& cell = b == 3 ? t.cells.back() : t.cells[rng.below(int(t.cells.size()) - 1)];
+    p.rhythm[b] = cell.notes;
+    p.pitch[b].clear();
+    for (size_t i = 0; i < cell.notes.size(); ++i) {
+      const bool last = b == 3 && i + 1 == cell.notes.size();
+      const bool strong = cell.notes[i].first % (steps_per_bar == 6 ? 6 : 4) == 0;
+      const double u = (b + cell.notes[i].first / double(steps_per_bar)) / 4.0;
+      const double target =
+          line.start + (line.peak - line.start) * std::sin(3.14159265 * std::min(1.0, u * 1.15));
+      int dir = target > line.pos + 0.5 ? 1 : target < line.pos - 0.5 ? -1 : rng.below(2) ? 1 : -1;
+      if (rng.below(10) < 3) dir = -dir;
+      const int r = rng.below(10);
+      int want = line.pos + dir * (r < 6 ? 1 : r < 9 ? 2 : 3);
+      if (strong || last) {
+        for (int d = 0; d < 4; ++d) {
+          if (is_chord_tone(want + d * dir, root)) {
+            want += d * dir;
+            break;
           }
-          want = best;
-        } else {
-          want = pos + (rng.below(2) ? 1 : -1);  // passing notes move by step
+          if (is_chord_tone(want - d * dir, root)) {
+            want -= d * dir;
+            break;
+          }
         }
-        if (b == 3 && final_rest && i + 1 == cell.notes.size()) want = want >= 5 ? 7 : 0;
-        pos = std::clamp(want, 0, 11);
-        p.pitch[b].push_back(pos);
       }
+      if (last && close) want = want >= 4 ? 7 : 0;
+      want = std::clamp(want, 0, 11);
+      line.repeats = want == line.pos ? line.repeats + 1 : 0;
+      if (line.repeats >= 2 && !last) {
+        want = std::clamp(want + (want >= 6 ? -1 : 1), 0, 11);
+        line.repeats = 0;
+      }
+      line.pos = want;
+      p.pitch[b].push_back(want);
     }
+  };
+  auto make_phrase = [&](const std::vector<int>& progression, int start, int peak) {
+    Phrase p;
+    Line line{start, start, peak};
+    for (int b = 0; b < 4; ++b)
+      make_bar(p, b, progression[b], line, false);
     return p;
   };
-  Phrase a = make_phrase(t.progression, 4, false);
-  Phrase b = make_phrase(t.progression_b, 6, false);
+  Phrase a = make_phrase(t.progression, 4, 9);
+  Phrase b = make_phrase(t.progression_b, 7, 10);
   Phrase e = a;  // the theme again, closing on the tonic
   {
-    Phrase ending = make_phrase(t.progression, 4, true);
-    e.rhythm[3] = ending.rhythm[3];
-    e.pitch[3] = ending.pitch[3];
+    Line line{a.pitch[2].back(), 4, 9};
+    make_bar(e, 3, t.progression[3], line, true);
   }
 
   int64_t at = 0;
