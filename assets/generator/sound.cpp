@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -327,12 +328,18 @@ bool music(const Entry& e, Pcm& p, std::string& error) {
 }
 
 // MP3 quality (LAME's VBR scale, 0 best .. 9 smallest): the tunes get the most bits; speech
-// and noise need fewer.
-double mp3_quality(const Entry& e) {
-  std::string q = e.option("mp3q");
-  if (!q.empty()) return std::atof(q.c_str());
-  if (e.kind == Kind::kMusic) return 4;
-  return e.recipe == "speech" || e.recipe == "loop" ? 6 : 5;
+// and noise need fewer. The option mp3q= sets another.
+bool mp3_quality(const Entry& e, double& quality, std::string& error) {
+  quality = e.kind == Kind::kMusic ? 4 : e.recipe == "speech" || e.recipe == "loop" ? 6 : 5;
+  const std::string q = e.option("mp3q");
+  if (q.empty()) return true;
+  char* end = nullptr;
+  quality = std::strtod(q.c_str(), &end);
+  if (end == q.c_str() || *end != 0 || !(quality >= 0 && quality <= 9)) {
+    error = "bad mp3q= option '" + q + "' (0 best .. 9 smallest)";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -353,7 +360,8 @@ bool synthesise(const Entry& e, std::vector<uint8_t>& bytes, std::string& error)
     bytes = wav_bytes(p);
     return true;
   }
-  return mp3_bytes(p, mp3_quality(e), bytes, error);
+  double quality = 0;
+  return mp3_quality(e, quality, error) && mp3_bytes(p, quality, bytes, error);
 }
 
 }  // namespace salon_art

@@ -282,8 +282,8 @@ TEST(Sounds, TheTunesAreEvenlyLoudAndAsLoudAsEachOther) {
 }
 
 // A loop's seam is as smooth as the rest of it: the step from its last sample to its first is
-// no bigger than nine in ten of the steps inside it, and the sound goes on across the seam (a gap of
-// silence would have tiny steps, so the level either side is checked too).
+// no bigger than nine in ten of the steps inside it, and the sound goes on across the seam (a gap
+// of silence would have tiny steps, so the level either side is checked too).
 TEST(Sounds, EveryLoopRunsOnAcrossItsSeam) {
   for (const Entry& e : sounds()) {
     if (!is_loop(e)) continue;
@@ -403,6 +403,8 @@ TEST(SoundGenerator, BadSoundLinesStopWithFileAndLine) {
       {"Bad.mp3 | sound | 1s | loop:rain | - | -", "unknown loop variant 'rain'"},
       {"Bad.mp3 | sound | 1s | chime:gong | - | -", "unknown chime variant 'gong'"},
       {"Bad.mp3 | sound | 1s | whistle | - | -", "unknown sound look 'whistle'"},
+      {"Bad.mp3 | sound | 0.1s | click mp3q=11 | - | -", "bad mp3q= option '11'"},
+      {"Bad.mp3 | sound | 0.1s | click mp3q=best | - | -", "bad mp3q= option 'best'"},
       {"Bad.mp3 | sound | 31s | click | - | -", "bad duration"},
       {"Bad.mp3 | music | 301s | music:menu | - | -", "bad duration"},
   };
