@@ -323,7 +323,7 @@ bool praise(const Entry& e, Pcm& p, std::string& error) {
 
 bool music(const Entry& e, Pcm& p, std::string& error) {
   if (!render_music(e.variant, e.seconds, kMusicRate, SALON_SOUND_FONT, p, error)) return false;
-  p.level(db(-18), db(-1.5));
+  p.level(db(-18), db(-2));  // MP3 decoding overshoots the peak a little
   return true;
 }
 
