@@ -279,20 +279,22 @@ Pcm steam(double seconds) {
   return p;
 }
 
+// The game plays its music at half volume (-6 dB) and effects at full: the loops sit a few dB
+// under the music as it is heard.
 bool loop(const Entry& e, Pcm& p, std::string& error) {
   const std::string& v = e.variant;
   if (v == "water") {
     p = water(e.seconds);
-    p.level(db(-27), db(-6));
+    p.level(db(-29), db(-6));
   } else if (v == "cream") {
     p = rub(e.seconds, static_cast<int>(std::lround(e.seconds * 2)), 300, 1300, 404);
-    p.level(db(-31), db(-8));
+    p.level(db(-32), db(-8));
   } else if (v == "towel") {
     p = rub(e.seconds, static_cast<int>(std::lround(e.seconds * 1.5)), 700, 3200, 505);
-    p.level(db(-31), db(-8));
+    p.level(db(-32), db(-8));
   } else if (v == "steam") {
     p = steam(e.seconds);
-    p.level(db(-30), db(-8));
+    p.level(db(-31), db(-8));
   } else {
     error = "unknown loop variant '" + v + "' (water, steam, cream or towel)";
     return false;

@@ -28,6 +28,8 @@ namespace {
 // The game's mixer: 44.1 kHz, 16-bit, stereo (engine/audio/sdl_audio.cpp).
 constexpr int kGameRate = 44100;
 constexpr int kGameChannels = 2;
+// The game's music volume with the sound on (0.5), in dB; effects play at 1.
+const double kMusicVolumeDb = 20 * std::log10(0.5);
 
 std::string read_file(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -251,7 +253,8 @@ TEST(Sounds, NothingClipsAndNoEffectIsLouderThanTheMusic) {
       EXPECT_LE(level, dbfs(music)) << "louder than the music";
     }
     if (e.recipe == "loop") {
-      EXPECT_LE(level, dbfs(music) - 4) << "a tool loop must stay behind";
+      // Heard under the music, which the game plays at half volume.
+      EXPECT_LE(level, dbfs(music) + kMusicVolumeDb - 3) << "a tool loop must stay behind";
     }
     if (e.recipe == "click" || e.recipe == "tap" || e.recipe == "shutter") {
       EXPECT_LE(d.seconds(), 0.3) << "clicks are short";
