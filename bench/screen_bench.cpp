@@ -17,6 +17,10 @@
 //    BM_DrawAfterPickers/N: the menu's draw after N picker openings.
 //  - BM_ToolMove/NAME, BM_MakeupItemTap: one touch event each, timed alone, with the
 //    allocations it makes counted.
+//  - BM_HintedSpaFrame/H: the face spa left alone at its start (with hints, H = 1: the glow and
+//    the guiding hand), one frame, update plus draw, against the same without hints (H = 0);
+//    BM_CelebrationDraw: a hint layer drawing the end's confetti and badge with the glow,
+//    the hand, ten ticks and a ring, alone.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -41,6 +45,7 @@
 #include "engine/platform/script.h"
 #include "engine/render/sdl_render_device.h"
 #include "engine/store/store.h"
+#include "screens/hints/hint_layer.h"
 #include "state/shared_state.h"
 
 // --- allocations, counted while `counting` is on -------------------------------------------
@@ -82,7 +87,7 @@ using Clock = std::chrono::steady_clock;
 
 // The game as the headless runner starts it, on the software renderer, with no sound device.
 struct Game {
-  Game() {
+  explicit Game(bool hints = true) {
     char tmpl[] = "/tmp/screen_bench_XXXXXX";
     dir = mkdtemp(tmpl);
     salon_reset();
@@ -100,6 +105,7 @@ struct Game {
     s.random = &random;
     s.assets_dir = SALON_BENCH_ASSETS;
     s.writable_dir = dir;
+    s.hints = hints;
     director = std::make_unique<Director>(s);
     director->set_gl_view(std::make_unique<GLView>("bench", Size{768, 1024}));
     if (!start_game(*director, pearlbox_main)) throw std::runtime_error("the game did not start");
@@ -441,6 +447,42 @@ void BM_MakeupItemTap(benchmark::State& st) {
   st.counters["allocations_per_tap"] = double(allocations) / double(std::max(1, n));
 }
 BENCHMARK(BM_MakeupItemTap)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_HintedSpaFrame(benchmark::State& st) {
+  Game game(st.range(0) != 0);
+  game.play(kToHub + "tap 383 806.52\nwait 4.5\n");
+  long before = g_allocations;
+  g_counting = true;
+  for (auto _ : st) {
+    game.director->step(kFrame);
+    game.director->draw();
+  }
+  g_counting = false;
+  st.counters["allocations_per_frame"] =
+      double(g_allocations - before) / double(std::max<int64_t>(1, st.iterations()));
+}
+BENCHMARK(BM_HintedSpaFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_CelebrationDraw(benchmark::State& st) {
+  Game game;
+  salon::HintLayer layer(*game.director, [](salon::HintScene& out) {
+    out.glow = Rect{{100, 100}, {120, 180}};
+    out.road = {{160, 190}, {395, 599}};
+    for (int i = 0; i < 10; ++i)
+      out.spent.push_back(Rect{{70.0f * i, 150}, {60, 90}});
+    out.worn.push_back(Rect{{660, 400}, {110, 100}});
+    out.finished = true;
+    out.celebration_at = {384, 594};
+  });
+  layer.update(4);  // the hand out, the celebration begun
+  layer.update(0.5f);
+  for (auto _ : st) {
+    game.device->begin_frame({0, 0, 0, 255});
+    layer.visit(*game.device, Affine{});
+    game.device->end_frame();
+  }
+}
+BENCHMARK(BM_CelebrationDraw)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 int register_all() {
   for (const Scenario& sc : kScreens) {

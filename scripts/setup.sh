@@ -7,6 +7,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libpng-dev libfreetype-dev fonts-dejavu-core
+  libfluidsynth-dev fluid-soundfont-gm timgm6mb-soundfont libespeak-ng-dev espeak-ng-data
+  libmp3lame-dev
   libtinyxml2-dev nlohmann-json3-dev
   xvfb xauth xdotool clang-format
   emscripten chromium chromium-driver python3-selenium

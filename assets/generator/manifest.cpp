@@ -167,8 +167,11 @@ bool parse_manifest(const std::string& text, const std::string& file, Manifest& 
       if (s.empty() || s.back() != 's')
         return fail("bad duration '" + f[2] + "' (want e.g. 0.25s)");
       s.pop_back();
-      if (!parse_number(s, e.seconds) || e.seconds <= 0 || e.seconds > 30)
-        return fail("bad duration '" + f[2] + "' (0 < seconds <= 30)");
+      // Effects are short; a tune may run a few minutes before it loops.
+      const double longest = e.kind == Kind::kMusic ? 300 : 30;
+      if (!parse_number(s, e.seconds) || e.seconds <= 0 || e.seconds > longest)
+        return fail("bad duration '" + f[2] +
+                    "' (0 < seconds <= " + std::to_string(static_cast<int>(longest)) + ")");
     }
 
     auto words = split(f[3], ' ');

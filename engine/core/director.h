@@ -44,6 +44,7 @@ struct Services {
   std::string assets_dir;
   std::string writable_dir;
   std::string device_language = "en";  // ISO 639-1
+  bool hints = true;                   // the game's guiding hints (--no-hints: off)
 };
 
 enum class ResolutionPolicy { ExactFit };
@@ -104,6 +105,8 @@ class Director {
   // A file in the assets folder.
   std::string asset_path(const std::string& file) const { return textures_.path_of(file); }
   const std::string& device_language() const { return services_.device_language; }
+  // Whether the game shows its guiding hints; they change no record of the trace.
+  bool hints() const { return services_.hints; }
 
   // --- view ---------------------------------------------------------------------------
   GLView* gl_view() const { return view_.get(); }

@@ -92,6 +92,7 @@ std::string usage_text(const std::string& program) {
          "                          when it was last closed, else 576x768)\n"
          "  --record FILE           window: write the session as a headless script there\n"
          "  --fps                   window: show the frame time and the draw calls\n"
+         "  --no-hints              no guiding hints (the glow, the hand, the celebrations)\n"
          "  --version               the program's version\n"
          "  --help                  this text\n";
 }
@@ -108,7 +109,7 @@ ParseOutcome parse_options(const std::vector<std::string>& args, LaunchOptions* 
       "--script",          "--trace", "--shots", "--data-dir", "--assets",
       "--device-language", "--seed",  "--host",  "--window",   "--record"};
   const std::set<std::string> switches = {"--headless", "--demo",    "--quiet", "--help",
-                                          "-h",         "--version", "--fps"};
+                                          "-h",         "--version", "--fps",   "--no-hints"};
 
   for (size_t i = 0; i < args.size(); ++i) {
     std::string flag = args[i];
@@ -146,6 +147,8 @@ ParseOutcome parse_options(const std::vector<std::string>& args, LaunchOptions* 
       o.quiet = true;
     } else if (flag == "--fps") {
       o.fps = true;
+    } else if (flag == "--no-hints") {
+      o.hints = false;
     } else if (flag == "--record") {
       o.record = value;
     } else if (flag == "--script") {

@@ -34,6 +34,7 @@ struct LaunchOptions {
   bool window_given = false;  // else the window takes the size it had last time
   std::string record;         // window: write the session as a headless script there
   bool fps = false;           // window: frame time and draw calls in a corner
+  bool hints = true;          // the game's guiding hints (--no-hints turns them off)
 };
 
 // The game's start hook: called once, before the first frame.

@@ -25,6 +25,7 @@ bool RunServices::open(const LaunchOptions& options, bool headless, const char* 
   if (!make_writable_dir(data_dir_)) return false;
   assets_dir_ = resolve_assets_dir(options);
   device_language_ = options.device_language;
+  hints_ = options.hints;
 
   log_.set_echo(!options.quiet);
   log_.set_recorder(trace_.get());
@@ -52,6 +53,7 @@ Services RunServices::services(RenderDevice* device) {
   s.assets_dir = assets_dir_;
   s.writable_dir = data_dir_;
   s.device_language = device_language_;
+  s.hints = hints_;
   return s;
 }
 

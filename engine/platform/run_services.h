@@ -49,6 +49,7 @@ class RunServices {
   std::string assets_dir_;
   std::string data_dir_;
   std::string device_language_;
+  bool hints_ = true;
 };
 
 }  // namespace engine

@@ -142,6 +142,7 @@ void Hair_Spa_Screen_Playarea::build_steps() {
            .hit_pickup = by(100, 50),
            .hit_move = by(100, 50),
            .effects = {Effect{.kind = K::Custom, .run = &Hair::pour_shampoo}},
+           .aim = {Condition{{shampoo_on_hand}, Property::Scale, 1}},
            .done = {.in_hand = park_at(154.38f, -2000),
                     .hit = park_at(154.38f, -2000),
                     .icon_back = Spot{{158.38f, 230}},
@@ -247,6 +248,7 @@ void Hair_Spa_Screen_Playarea::build_steps() {
            .loop = {.file = "steam_playing.mp3", .stops_others = false},
            .every_move = &Hair::tool_7_complitions,
            .every_move_delay = 6,
+           .aim = {Condition{{hair_dust}, Property::Visible, 0}},  // the hair, its dust washed
            .done = {.in_hand = park_at(190.95f, -2000),
                     .emitter = park_at(170.95f, -2000),
                     .icon_back = Spot{{1920, 230.50f}},

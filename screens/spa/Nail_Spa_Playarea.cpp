@@ -220,6 +220,7 @@ void Nail_Spa_Playarea::build_steps() {
            .hit_pickup = by(100, 50),
            .hit_move = by(100, 50),
            .effects = {Effect{.kind = K::Custom, .run = &Nail::pour_shampoo}},
+           .aim = {Condition{blobs, Property::Scale, 1}},
            .done = {.in_hand = park_at(154.38f, -2000),
                     .hit = park_at(154.38f, -2000),
                     .icon_back = Spot{{158.38f, 230}},
@@ -280,6 +281,8 @@ void Nail_Spa_Playarea::build_steps() {
                               .seconds = 0.5f,
                               .before_hit = &Nail::log_late_patch}},
            .goal = {Condition{drops, Property::Scale, 1}},
+           // The drops come from the first 25 foam patches: the hint leads to those.
+           .aim = {Condition{run_of(soap_mask, 1, 25), Property::Scale, 0}},
            .done = {.first = &Nail::clear_foam,
                     .log = "water... drop....",
                     .in_hand = park_at(414.95f, -2000),

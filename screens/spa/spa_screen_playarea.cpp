@@ -461,6 +461,8 @@ void spa_screen_playarea::build_steps() {
           // No goal: the step ends 6 s after its first move, however long it is moved.
           .every_move = &S::tool_7_complitions,
           .every_move_delay = 6.0f,
+          // The face (its dirt washed off long since).
+          .aim = {Condition{{dirty_face}, Property::Visible, 0}},
           .done = {.in_hand = park_at(190.95f, -2000),
                    .emitter = park_at(170.95f, -2000),
                    .icon_back = Spot{{3442, 230}},

@@ -5,23 +5,23 @@ namespace salon {
 bool holds(const Goal& goal) {
   if (goal.empty()) return false;
   for (const Condition& c : goal)
-    for (const engine::Sprite* s : c.sprites) {
-      switch (c.property) {
-        case Property::Opacity:
-          if (s->opacity() != c.value) return false;
-          break;
-        case Property::Scale:
-          if (s->scale_x() != c.value || s->scale_y() != c.value) return false;
-          break;
-        case Property::PositionX:
-          if (s->position().x != c.value) return false;
-          break;
-        case Property::Visible:
-          if (s->is_visible() != (c.value != 0)) return false;
-          break;
-      }
-    }
+    for (const engine::Sprite* s : c.sprites)
+      if (!reached(s, c)) return false;
   return true;
+}
+
+bool reached(const engine::Sprite* s, const Condition& c) {
+  switch (c.property) {
+    case Property::Opacity:
+      return s->opacity() == c.value;
+    case Property::Scale:
+      return s->scale_x() == c.value && s->scale_y() == c.value;
+    case Property::PositionX:
+      return s->position().x == c.value;
+    case Property::Visible:
+      return s->is_visible() == (c.value != 0);
+  }
+  return false;
 }
 
 namespace spa {

@@ -44,6 +44,7 @@
 
 #include "engine/engine.h"
 #include "engine/particles/particle_system.h"
+#include "screens/hints/hint_layer.h"
 #include "screens/hub/Setting_Playarea.h"
 #include "screens/hub/level_screen.h"
 #include "screens/screen.h"
@@ -109,6 +110,8 @@ struct Condition {
 };
 using Goal = std::vector<Condition>;
 bool holds(const Goal& goal);
+// Whether one of the condition's sprites is as it asks.
+bool reached(const engine::Sprite* sprite, const Condition& c);
 
 // The effect kinds. Every target test is a box test (edges included) between the tool's box
 // (its hit marker's, or the in-hand sprite's own) and the target's, in layer space.
@@ -204,6 +207,10 @@ struct ToolStep {
   Timer every_move = nullptr;  // armed on every move (first arming wins)
   float every_move_delay = 0;
   Goal goal{};
+  // Where the guiding hint leads the tool when the goal's sprites are not where it works (or
+  // it has none): as for the goal, the first sprite not yet as its condition asks (all of
+  // them are: the last).
+  Goal aim{};
   Completion<D> done{};
   Release release{};
 
@@ -226,6 +233,12 @@ std::unique_ptr<engine::ColorLayer> make_tool_panel(engine::Director& d);
 // The page advance: one eased move of (-768, 0) points over 1 s (unscaled on purpose).
 void advance_page(engine::Node* panel);
 }  // namespace spa
+
+template <class D>
+class ToolStepScreen;
+// The screen's hint layer (screens/hints/spa_hints.h, included at the end of this file).
+template <class D>
+void attach_spa_hints(ToolStepScreen<D>& screen);
 
 template <class D>
 class ToolStepScreen : public Screen<D> {
@@ -293,6 +306,7 @@ class ToolStepScreen : public Screen<D> {
   engine::ParticleSystem* completion_effect = nullptr;
   class Setting_Playarea* overlay = nullptr;  // also in the screen's own global
   std::vector<ToolStep<D>> steps;             // steps[0] is step 1
+  HintLayer* hints = nullptr;                 // none with --no-hints
 
  protected:
   // Initialisation, first part: input and keys on, the lock delay, step 1, the scales.
@@ -316,6 +330,7 @@ class ToolStepScreen : public Screen<D> {
   void finish_spa_init() {
     this->listen_to_touches();
     this->set_keyboard_enabled(true);
+    attach_spa_hints(*this);
   }
 
   const ToolStep<D>* current_step() const {
@@ -324,6 +339,7 @@ class ToolStepScreen : public Screen<D> {
   }
 
   bool on_touch_began(const engine::Touch& touch) override {
+    if (hints) hints->touched();
     const ToolStep<D>* s = current_step();
     if (!s || !tool_panel) return true;
     engine::Vec2 p = tool_panel->convert_to_node_space(this->gl_point(touch));
@@ -342,6 +358,7 @@ class ToolStepScreen : public Screen<D> {
   }
 
   void on_touch_moved(const engine::Touch& touch) override {
+    if (hints) hints->touched();
     const ToolStep<D>* s = current_step();
     if (!s || tool_using != tool_needto_use) return;
     const int k = tool_needto_use;
@@ -359,6 +376,7 @@ class ToolStepScreen : public Screen<D> {
   }
 
   void on_touch_ended(const engine::Touch& touch) override {
+    if (hints) hints->touched();
     engine::Director& d = this->director();
     if (const ToolStep<D>* s = current_step()) {
       const Release& r = s->release;
@@ -455,3 +473,5 @@ class ToolStepScreen : public Screen<D> {
 };
 
 }  // namespace salon
+
+#include "screens/hints/spa_hints.h"

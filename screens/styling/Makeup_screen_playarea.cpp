@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "screens/hints/styling_hints.h"
 #include "screens/hub/Setting_Playarea.h"
 #include "screens/hub/level_screen.h"
 #include "state/shared_state.h"
@@ -298,6 +299,7 @@ bool Makeup_screen_playarea::init() {
   };
   salon::build_layout(*this, video, x_scale, y_scale);
   if (auto overlay = Setting_Playarea::create(director())) add_child(std::move(overlay), 500);
+  salon::attach_styling_hints(*this);
 
   listen_to_touches();
   return true;

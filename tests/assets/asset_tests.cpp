@@ -281,6 +281,9 @@ TEST(GeneratedAssets, EveryEntryIsAReadableFileOfItsKind) {
       EXPECT_EQ(info.height, uint32_t(e.height));
       EXPECT_EQ(info.depth, 8);
       EXPECT_EQ(info.colour_type, 6) << "want RGBA";
+    } else if (e.name.ends_with(".mp3")) {
+      // MP3 files are decoded and measured in sound_test.cpp.
+      EXPECT_NE(bytes.substr(0, 4), "RIFF") << "WAV data under an .mp3 name";
     } else if (e.kind == Kind::kSound || e.kind == Kind::kMusic) {
       ASSERT_GE(bytes.size(), 44u);
       EXPECT_EQ(bytes.substr(0, 4), "RIFF");

@@ -19,7 +19,8 @@ const fs::path kSource = fs::path(E2E_SCRIPTS_DIR) / ".." / ".." / "..";
 
 // Each shot of the tour: the screen it shows and, where the picture is the outcome of the
 // touches before it, a record that shows they did their work (empty: none needed). The hair
-// and nail spas open their overlay (its tap sound) only once their last step is done.
+// and nail spas open their overlay (its tap sound) only once their last step is done, when
+// their celebration starts; the face spa's ends with the steamer's "ohwow.mp3".
 struct Stop {
   std::string screen;
   std::string since_last_shot;
@@ -31,14 +32,20 @@ const std::map<std::string, Stop> kStops = {
     {"settings-panel.png", {"HelloWorld", R"({"kind":"effect","file":"tap_sound.mp3"})"}},
     {"hub.png", {"level_screen", ""}},
     {"face-spa-start.png", {"spa_screen_playarea", ""}},
+    {"face-spa-hand.png", {"spa_screen_playarea", ""}},
+    {"face-spa-celebration.png",
+     {"spa_screen_playarea", R"({"kind":"effect","file":"ohwow.mp3"})"}},
     {"face-spa-end.png", {"spa_screen_playarea", R"({"kind":"log","text":"tool_needto_use =12"})"}},
     {"hair-spa-start.png", {"Hair_Spa_Screen_Playarea", ""}},
     {"hair-spa-mid.png", {"Hair_Spa_Screen_Playarea", R"({"kind":"effect","file":"ohwow.mp3"})"}},
-    {"hair-spa-end.png",
+    {"hair-spa-celebration.png",
      {"Hair_Spa_Screen_Playarea", R"({"kind":"effect","file":"tap_sound.mp3"})"}},
+    {"hair-spa-end.png", {"Hair_Spa_Screen_Playarea", ""}},
     {"nail-spa-start.png", {"Nail_Spa_Playarea", ""}},
     {"nail-spa-mid.png", {"Nail_Spa_Playarea", R"({"kind":"effect","file":"pretty.mp3"})"}},
-    {"nail-spa-end.png", {"Nail_Spa_Playarea", R"({"kind":"effect","file":"tap_sound.mp3"})"}},
+    {"nail-spa-celebration.png",
+     {"Nail_Spa_Playarea", R"({"kind":"effect","file":"tap_sound.mp3"})"}},
+    {"nail-spa-end.png", {"Nail_Spa_Playarea", ""}},
     {"makeup.png", {"Makeup_screen_playarea", ""}},
     {"makeup-lens-open.png",
      {"Makeup_screen_playarea", R"({"kind":"effect","file":"tap_sound.mp3"})"}},

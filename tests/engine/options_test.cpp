@@ -142,6 +142,30 @@ TEST(OptionsTest, TheWindowsOwnFlags) {
   EXPECT_EQ(parse({"--version"}, &o, &error), ParseOutcome::Version);
 }
 
+// The guiding hints are on unless --no-hints, in the window and headless alike.
+TEST(OptionsTest, HintsAreOnUnlessNoHints) {
+  LaunchOptions o;
+  std::string error;
+  ASSERT_EQ(parse({}, &o, &error), ParseOutcome::Run);
+  EXPECT_TRUE(o.hints);
+  ASSERT_EQ(parse({"--no-hints"}, &o, &error), ParseOutcome::Run) << error;
+  EXPECT_FALSE(o.hints);
+  EXPECT_FALSE(o.headless);
+  ASSERT_EQ(parse({"--headless", "--script", "s", "--no-hints"}, &o, &error), ParseOutcome::Run)
+      << error;
+  EXPECT_FALSE(o.hints);
+  EXPECT_TRUE(o.headless);
+  EXPECT_NE(engine::usage_text("salon").find("--no-hints"), std::string::npos);
+  const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
+      {{"--no-hints=yes"}, "--no-hints takes no value"},
+      {{"--no-hints", "--no-hints"}, "--no-hints is given twice"},
+  };
+  for (const auto& [args, says] : bad) {
+    EXPECT_EQ(parse(args, &o, &error), ParseOutcome::Error) << says;
+    EXPECT_NE(error.find(says), std::string::npos) << error;
+  }
+}
+
 TEST(OptionsTest, TheDeviceLanguageComesFromTheLocale) {
   struct Case {
     std::map<std::string, std::string> env;

@@ -80,8 +80,9 @@ class EventLines : public engine::Recorder {
 };
 
 struct GameWorld {
-  // store_path "" keeps the store in memory.
-  explicit GameWorld(const std::string& store_path = "", const std::string& language = "en")
+  // store_path "" keeps the store in memory; hints false plays as --no-hints does.
+  explicit GameWorld(const std::string& store_path = "", const std::string& language = "en",
+                     bool hints = true)
       : store(store_path, &log, &events) {
     reset_shared_state();
     log.set_echo(false);
@@ -97,6 +98,7 @@ struct GameWorld {
     s.recorder = &events;
     s.assets_dir = SALON_TEST_ASSETS_DIR;
     s.device_language = language;
+    s.hints = hints;
     director = std::make_unique<engine::Director>(s);
     clock = 0;
     events.now = &clock;
