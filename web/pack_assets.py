@@ -15,8 +15,10 @@ for nothing. --leave-out names a file of the manifest that the page does without
 --frame-deltas names an animation's deltas file that the art build may have made beside the
 pictures (the splash's): where the art has it, the page carries it, the animation's first
 picture byte for byte (the deltas know it by its bytes) and none of its later pictures, which
-the game rebuilds from the first and the deltas. Where the art has none, every picture is
-packed as usual.
+the game rebuilds from the first and the deltas. The deltas go in unpacked (their payload as
+one run of literals, which their format allows): the server's gzip packs the changed pixels
+better than the deltas' own byte-level packing does, and gzip on top of that gains little.
+Where the art has none, every picture is packed as usual.
 
 Prints the bytes before and after. A file the manifest names that is missing, or a PNG that
 cannot be read, stops the packing with a message naming it (exit code 1).
@@ -129,6 +131,29 @@ def unpack_lz_prefix(packed, enough):
     return bytes(out)
 
 
+def varint(value):
+    out = bytearray()
+    while True:
+        out.append((value & 0x7F) | (0x80 if value > 0x7F else 0))
+        value >>= 7
+        if not out[-1] & 0x80:
+            return bytes(out)
+
+
+def unpacked_deltas(data, name):
+    """A deltas file with the same payload stored as one run of literals."""
+    if data[:8] != DELTAS_MAGIC or len(data) < 12:
+        raise PackError(f"{name}: not a frame deltas file")
+    size = struct.unpack("<I", data[8:12])[0]
+    try:
+        payload = unpack_lz_prefix(data[12:], size)
+    except PackError as e:
+        raise PackError(f"{name}: {e}")
+    if len(payload) != size:
+        raise PackError(f"{name}: its packed data is damaged")
+    return data[:12] + varint(size) + payload
+
+
 def delta_frame_names(path):
     """The names of the pictures a deltas file was made from, first to last."""
     with open(path, "rb") as f:
@@ -159,14 +184,19 @@ def delta_frame_names(path):
 
 
 def pack_one(job):
-    name, source, target, as_is = job
+    name, source, target, how = job
     try:
         with open(source, "rb") as f:
             data = f.read()
     except OSError as e:
         return name, None, f"{source}: cannot be read ({e.strerror})"
     try:
-        packed = repack_png(data, source) if name.lower().endswith(".png") and not as_is else data
+        if how == "deltas":
+            packed = unpacked_deltas(data, source)
+        elif how == "png":
+            packed = repack_png(data, source)
+        else:
+            packed = data
     except PackError as e:
         return name, None, str(e)
     old = None
@@ -214,7 +244,6 @@ def main():
     if unknown:
         sys.exit(f"pack_assets: --leave-out names files the manifest does not: {unknown}")
     kept = [n for n in names if n not in leave_out] + extra
-    as_is |= set(extra)
     missing = [n for n in kept if not os.path.isfile(os.path.join(args.source, n))]
     if missing:
         sys.exit(f"pack_assets: {len(missing)} file(s) of the manifest are not in "
@@ -225,7 +254,12 @@ def main():
         path = os.path.join(args.target, stale)
         if os.path.isfile(path) or os.path.islink(path):
             os.remove(path)
-    jobs = [(n, os.path.join(args.source, n), os.path.join(args.target, n), n in as_is)
+    def how(name):
+        if name in extra:
+            return "deltas"
+        return "png" if name.lower().endswith(".png") and name not in as_is else "as is"
+
+    jobs = [(n, os.path.join(args.source, n), os.path.join(args.target, n), how(n))
             for n in kept]
     with multiprocessing.Pool(max(1, args.jobs)) as pool:
         results = pool.map(pack_one, jobs, chunksize=8)
