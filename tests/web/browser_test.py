@@ -153,6 +153,7 @@ def run_native(args, script, data_dir, shots, trace):
         records = [json.loads(line) for line in f if line.strip()]
     return {
         "log": game_lines(r["text"] for r in records if r["kind"] == "log"),
+        "warnings": warnings(r["text"] for r in records if r["kind"] == "log"),
         "scenes": [r["screen"] for r in records if r["kind"] == "scene"],
         "saved": [r["file"] for r in records if r["kind"] == "saved"],
     }
@@ -162,6 +163,11 @@ def game_lines(lines):
     """The game's own lines: engine warnings, the front ends' notes and the page's host
     stand-ins ("[host] ...") differ by platform."""
     return [l for l in lines if not l.startswith(("warning:", "salon:", "headless:", "[host] "))]
+
+
+def warnings(lines):
+    """The engine's warnings (a picture that does not load, a sound that does not play)."""
+    return [l for l in lines if l.startswith("warning:")]
 
 
 def same_line(a, b):
@@ -521,8 +527,16 @@ def check_update(page, server, served, args, work, relaunch):
                        lambda: (lambda s: s["waiting"] and s)(page.worker()))
     if state["waiting"] != "installed":
         fail(f"the new build's worker is {state}")
-    page.driver.get("about:blank")  # the app closed
-    relaunch("after the update", reload=False)
+    # The app closed, and started again a moment later: the old build's worker lets the new one
+    # take over once it has no page left, which the browser notices a little after the page
+    # has gone; a start before that is still the old build's, whole.
+    for _ in range(20):
+        page.driver.get("about:blank")
+        time.sleep(0.25)
+        page.open()
+        if page.js("return Module.salonBuild") == new_build:
+            break
+    relaunch("after the update")
     state = page.worker()
     if page.js("return Module.salonBuild") != new_build or state["waiting"]:
         fail(f"the start after the update runs build {page.js('return Module.salonBuild')}, "
@@ -696,6 +710,9 @@ def main():
         if page.scenes() != native["scenes"]:
             fail(f"the page showed {page.scenes()}, the native run {native['scenes']}")
         compare_lines("the walk", native["log"], page.log())
+        # The page's art is packed for the web: it must load all that the native art loads.
+        if warnings(page.console) != native["warnings"]:
+            fail(f"the page warned {warnings(page.console)}, the native run {native['warnings']}")
 
         offered = page.js("return Module.salonDownloads")
         if offered != native["saved"]:
