@@ -32,17 +32,18 @@ TEST_F(WindowTest, TheExitQuestionLetsTheGameRunAndKeepsItsInputFromIt) {
   // splash gives way to the menu under the question all the same, at 3.5 s of game time.
   click(kVideoX, kVideoY);
   click(384, 300);
+  wait(3.5);
   Trace menu = expect_record(kMenu);
   ASSERT_NE(menu.first(kMenu), nullptr);
   EXPECT_NEAR(menu.first(kMenu)->at("t").get<double>(), 3.5, 2 * kFrame);
   click(kVideoX, kVideoY);
   // The menu hears keys 1 s after it opens: the release of the Escape that says "No" would
   // reach it by then, and ask again.
-  pause_for(1.3);
+  wait(1.3);
 
   // "No" by Escape: the game gets none of what the question took.
   key("Escape");
-  pause_for(0.6);
+  wait(0.6);
   std::string error;
   Trace after = Trace::read(trace_path(), &error);
   EXPECT_EQ(after.all(kAsked).size(), 1u) << after.dump();
@@ -55,10 +56,12 @@ TEST_F(WindowTest, TheExitQuestionLetsTheGameRunAndKeepsItsInputFromIt) {
   // Input reaches the game again: VIDEO works, and Escape asks again; Return says yes.
   click(kVideoX, kVideoY);
   expect_record(kVideo);
-  pause_for(0.9);  // the menu takes no touches for 0.8 s after VIDEO
+  wait(0.9);  // the menu takes no touches for 0.8 s after VIDEO
   key("Escape");
-  pause_for(0.5);
-  key("Return");
+  wait(0.5);
+  expect_record(kAsked);
+  // Yes ends the game while it waits for the next command: no marker, no step.
+  ASSERT_EQ(display.xdotool("key Return"), 0);
   int code = -1;
   ASSERT_TRUE(run.wait_exit(10, &code)) << "the game did not quit on yes";
   EXPECT_EQ(code, 0) << run.err();
