@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -175,7 +176,11 @@ bool WindowRun::start(const VirtualDisplay& display, const std::string& dir,
   env_s.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0");
   env_s.push_back("DISPLAY=" + display.name());
   static const std::vector<std::string> kDrivers = {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
-  env_s.insert(env_s.end(), kDrivers.begin(), kDrivers.end());
+  // The drivers the test's own `env` does not set.
+  for (const std::string& driver : kDrivers)
+    if (std::find(dropped.begin() + replaced.size(), dropped.end(),
+                  driver.substr(0, driver.find('=') + 1)) == dropped.end())
+      env_s.push_back(driver);
   // The game's end of the socket is its descriptor 3.
   env_s.push_back("SALON_HELD_CLOCK=3");
   env_s.insert(env_s.end(), env.begin(), env.end());

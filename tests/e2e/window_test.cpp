@@ -3,6 +3,7 @@
 // of them reach the game afterwards.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "e2e_support.h"
@@ -67,6 +68,38 @@ TEST_F(WindowTest, TheExitQuestionLetsTheGameRunAndKeepsItsInputFromIt) {
   EXPECT_EQ(code, 0) << run.err();
   EXPECT_EQ(Trace::read(trace_path(), &error).all(kAsked).size(), 2u);
   EXPECT_NE(run.out().find("[host] the player chose to leave"), std::string::npos) << run.out();
+}
+
+// Whether the machine shows ALSA a sound card.
+bool has_sound_card() {
+  const std::string cards = read_file("/proc/asound/cards");
+  for (size_t at = 0; at < cards.size(); at = cards.find('\n', at) + 1) {
+    size_t c = cards.find_first_not_of(' ', at);
+    if (c != std::string::npos && std::isdigit(static_cast<unsigned char>(cards[c]))) return true;
+    if (cards.find('\n', at) == std::string::npos) break;
+  }
+  return false;
+}
+
+int lines_with(const std::string& text, const std::string& words) {
+  int n = 0;
+  for (size_t at = text.find(words); at != std::string::npos; at = text.find(words, at + 1))
+    ++n;
+  return n;
+}
+
+// With no SDL_AUDIODRIVER the window picks a sound device itself: where there is no sound
+// card it says once that it plays silent, and libasound's complaints stay off the terminal.
+TEST_F(WindowTest, WithoutASoundCardTheGameSaysOnceThatItPlaysSilent) {
+  launch({}, {"SDL_AUDIODRIVER="});
+  wait(0.5);
+  run.terminate();
+  int code = -1;
+  ASSERT_TRUE(run.wait_exit(10, &code));
+  EXPECT_EQ(code, 0) << run.err();
+  const std::string err = run.err();
+  EXPECT_EQ(lines_with(err, "ALSA lib"), 0) << err;
+  EXPECT_EQ(lines_with(err, "the game plays silent"), has_sound_card() ? 0 : 1) << err;
 }
 
 }  // namespace
