@@ -184,12 +184,13 @@ class Monkey {
     return missed;
   }
 
+  // On stderr, unbuffered: the terminal shows it even when ctest keeps the rest in its log.
   void fail(const std::string& why) const {
-    std::printf("monkey: FAILED at %.2f s of game time: %s\nmonkey: the last moves:\n", time_,
-                why.c_str());
+    std::fprintf(stderr, "monkey: FAILED at %.2f s of game time: %s\nmonkey: the last moves:\n",
+                 time_, why.c_str());
     for (const auto& m : recent_)
-      std::printf("  %s\n", m.c_str());
-    std::printf("monkey: replay with %s\n", replay(o_).c_str());
+      std::fprintf(stderr, "  %s\n", m.c_str());
+    std::fprintf(stderr, "monkey: seed %u; replay with %s\n", o_.seed, replay(o_).c_str());
   }
 
   double time() const { return time_; }
@@ -463,8 +464,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!o.seed_given) o.seed = std::random_device{}();
-  std::printf("monkey: seed %u, %g game minutes (replay: %s)\n", o.seed, o.minutes,
-              replay(o).c_str());
+  // On stderr, unbuffered, so that a crash or a sanitizer's abort leaves it on the terminal.
+  std::fprintf(stderr, "monkey: seed %u, %g game minutes (replay: %s)\n", o.seed, o.minutes,
+               replay(o).c_str());
   std::fflush(stdout);
 
   char tmpl[] = "/tmp/salon_monkey_XXXXXX";
