@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -158,9 +159,12 @@ double StallInjector::seconds_before(long n) const {
 }
 
 void StallInjector::before_step(long n) const {
-  if (stalls_.empty()) return;
-  if (double s = seconds_before(n); s > 0)
-    std::this_thread::sleep_for(std::chrono::duration<double>(s));
+  for (const Stall& s : stalls_) {
+    if (s.every ? n % s.step != 0 : n != s.step) continue;
+    // Said on stderr, not in the log: the trace stays what it is without the stall.
+    std::fprintf(stderr, "salon: stalled %g s before step %ld (SALON_STALLS)\n", s.seconds, n);
+    std::this_thread::sleep_for(std::chrono::duration<double>(s.seconds));
+  }
 }
 
 }  // namespace engine

@@ -278,6 +278,33 @@ void WindowTestBase::SetUp() {
   ASSERT_TRUE(display.start(&error)) << error;
 }
 
+void WindowTestBase::TearDown() {
+  check_stalls();
+  SalonTest::TearDown();
+}
+
+void WindowTestBase::check_stalls() {
+  const char* list = std::getenv("SALON_STALLS");
+  if (!list || !list[0] || !run.started()) return;
+  // "S@N" stalls once before step N, "S%P" before every P-th step.
+  long want = 0;
+  for (const char* at = list; *at;) {
+    const char* mark = std::strpbrk(at, "@%");
+    if (!mark) break;
+    const long n = std::strtol(mark + 1, nullptr, 10);
+    if (n > 0) want += *mark == '%' ? run.steps() / n : run.steps() >= n;
+    at = std::strchr(mark, ',');
+    if (!at) break;
+    ++at;
+  }
+  const std::string err = run.err();
+  long said = 0;
+  for (size_t at = err.find("salon: stalled "); at != std::string::npos;
+       at = err.find("salon: stalled ", at + 1))
+    ++said;
+  EXPECT_EQ(said, want) << "SALON_STALLS=" << list << ", " << run.steps() << " steps:\n" << err;
+}
+
 void WindowTestBase::launch(const std::vector<std::string>& extra,
                             const std::vector<std::string>& env, bool sized) {
   std::vector<std::string> args = {"--trace", trace_path(), "--data-dir", data_dir()};
@@ -286,6 +313,7 @@ void WindowTestBase::launch(const std::vector<std::string>& extra,
   if (sized)
     args.insert(args.end(), {"--window", std::to_string(kWidth) + "x" + std::to_string(kHeight)});
   args.insert(args.end(), extra.begin(), extra.end());
+  check_stalls();  // the run before this one, if any
   markers_ = 0;
   ASSERT_TRUE(run.start(display, dir(), args, env));
   window_ = display.xdotool_output(window_search(/*sync=*/true));

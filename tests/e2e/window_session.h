@@ -63,6 +63,7 @@ class WindowRun {
   // SIGTERM, as a desktop session that ends sends it (SDL turns it into a quit).
   void terminate();
   bool running() const { return pid_ > 0; }
+  bool started() const { return !dir_.empty(); }
   std::string out() const;
   std::string err() const;
 
@@ -91,6 +92,7 @@ class WindowTestBase : public SalonTest {
   static constexpr int kWidth = 576, kHeight = 768;
 
   void SetUp() override;
+  void TearDown() override;
   // Starts the program (--window kWidth x kHeight unless `extra` gives one or `sized` is
   // false, --trace, --data-dir, then `extra`; the environment as WindowRun::start), waits
   // for its window and puts the pointer in it.
@@ -127,6 +129,10 @@ class WindowTestBase : public SalonTest {
   WindowRun run;
 
  private:
+  // Under SALON_STALLS (the *_with_stalls ctest entries): the run just ended said as many
+  // stalls on stderr as its steps call for, so the stalls did happen.
+  void check_stalls();
+
   int width_ = kWidth, height_ = kHeight;
   std::string window_;
   long markers_ = 0;
