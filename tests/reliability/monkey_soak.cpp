@@ -464,9 +464,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!o.seed_given) o.seed = std::random_device{}();
-  // On stderr, unbuffered, so that a crash or a sanitizer's abort leaves it on the terminal.
-  std::fprintf(stderr, "monkey: seed %u, %g game minutes (replay: %s)\n", o.seed, o.minutes,
-               replay(o).c_str());
+  std::printf("monkey: seed %u, %g game minutes (replay: %s)\n", o.seed, o.minutes,
+              replay(o).c_str());
   std::fflush(stdout);
 
   char tmpl[] = "/tmp/salon_monkey_XXXXXX";
