@@ -9,12 +9,12 @@
 # machine already uses. The prefix ends up at "$SALON_WEB_CACHE/prefix" (default cache
 # /var/cache/pearlbox-salon-web). The cache is keyed by the source versions, the emscripten
 # version and the build options: a complete prefix for the same key is reused as it is.
-# SALON_JOBS sets the build parallelism (default 2).
+# SALON_JOBS sets the build parallelism (default: every core; not part of the cache key).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cache="${SALON_WEB_CACHE:-/var/cache/pearlbox-salon-web}"
-jobs="${SALON_JOBS:-2}"
+jobs="${SALON_JOBS:-$(nproc)}"
 sudo_cmd=""
 [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
 

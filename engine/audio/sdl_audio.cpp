@@ -4,6 +4,8 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <vector>
@@ -136,7 +138,8 @@ class SdlAudio : public AudioEngine {
 };
 
 bool open_mixer(const char* driver, std::string* why) {
-  if (driver) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+  // Over SDL_AUDIODRIVER: the dummy driver is the fallback whatever the variable named.
+  if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     *why = SDL_GetError();
     return false;
@@ -150,16 +153,57 @@ bool open_mixer(const char* driver, std::string* why) {
   return true;
 }
 
+// Whether ALSA has a sound card to open. Without one, libasound writes eight lines about the
+// card it cannot find to stderr, which tell a player nothing; the game says it plays silent.
+bool alsa_has_card() {
+  std::FILE* cards = std::fopen("/proc/asound/cards", "r");
+  if (!cards) return false;
+  char line[256];
+  bool card = false;
+  // " 0 [PCH            ]: HDA-Intel - ..." for each card; "--- no soundcards ---" else.
+  while (!card && std::fgets(line, sizeof line, cards)) {
+    const char* c = line;
+    while (*c == ' ')
+      ++c;
+    card = *c >= '0' && *c <= '9';
+  }
+  std::fclose(cards);
+  return card;
+}
+
+// Opens the first sound device SDL can: the drivers SDL_AUDIODRIVER names when it is set, else
+// every real driver SDL has, in its order, less ALSA when there is no card (and less sndio,
+// which falls back on ALSA, unless AUDIODEVICE names a sndio server).
+bool open_device(std::string* why) {
+  const char* chosen = std::getenv("SDL_AUDIODRIVER");
+  if (chosen && chosen[0]) return open_mixer(nullptr, why);
+  const bool card = alsa_has_card();
+  std::string drivers;
+  for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+    const std::string name = SDL_GetAudioDriver(i);
+    const bool needs_card = name == "alsa" || (name == "sndio" && !std::getenv("AUDIODEVICE"));
+    if (name == "dummy" || name == "disk" || (needs_card && !card)) continue;
+    drivers += (drivers.empty() ? "" : ",") + name;
+  }
+  if (drivers.empty()) {
+    *why = "no sound card";
+    return false;
+  }
+  return open_mixer(drivers.c_str(), why);
+}
+
 }  // namespace
 
 std::unique_ptr<AudioEngine> create_sdl_audio(Log& log, const std::string& assets_dir,
                                               bool headless, std::string* error) {
   std::string why;
-  bool open = !headless && open_mixer(nullptr, &why);
+  bool open = !headless && open_device(&why);
   if (!open) {
     std::string first = why;
     open = open_mixer("dummy", &why);
     if (!open && !first.empty()) why = first + "; dummy driver: " + why;
+    if (open && !headless)
+      log.print("salon: no sound device (%s); the game plays silent", first.c_str());
   }
   if (!open) {
     if (error) *error = why;

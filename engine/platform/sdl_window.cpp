@@ -23,12 +23,14 @@
 //
 // SALON_SCREENSHOT=FILE: when the program ends (window closed, or the game quits), the last
 // frame is written to FILE as a PNG before the window closes. The window tests use it; it
-// is also handy for a picture of a desktop session.
+// is also handy for a picture of a desktop session. SALON_HELD_CLOCK and SALON_STALLS are the
+// window tests' (held_clock.h): a clock the test steps, and stalls of the game process.
 #include <SDL.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +49,7 @@
 #include "engine/core/layer.h"
 #include "engine/core/sprite.h"
 #include "engine/platform/counting_device.h"
+#include "engine/platform/held_clock.h"
 #include "engine/platform/host_registry.h"
 #include "engine/platform/options.h"
 #include "engine/platform/platform.h"
@@ -64,7 +67,7 @@ namespace engine {
 
 namespace {
 
-constexpr const char* kWindowTitle = "pearlbox_salon";
+constexpr const char* kWindowTitle = "Pearlbox Salon";
 constexpr double kStepSeconds = 1.0 / 60;
 // Real time beyond this in one display frame (a stall, a debugger) is not caught up, so
 // that the game does not leap ahead.
@@ -176,7 +179,7 @@ class DesktopInput {
     }
     GameInput in = pending_.front();
     pending_.pop_front();
-    while (in.kind == GameInput::Kind::Move && pending_.size() > kMovesKept &&
+    while (in.kind == GameInput::Kind::Move && pending_.size() > moves_kept_ &&
            pending_.front().kind == GameInput::Kind::Move) {
       in = pending_.front();
       pending_.pop_front();
@@ -202,6 +205,10 @@ class DesktopInput {
         break;
     }
   }
+
+  // On the held clock every move counts, however many wait: the test, not the pointer, sets
+  // the pace.
+  void keep_every_move() { moves_kept_ = SIZE_MAX; }
 
   bool in_background() const { return background_; }
   bool full_screen() const {
@@ -314,6 +321,7 @@ class DesktopInput {
   WindowQuestion& question_;
   ScriptRecorder& recorder_;
   std::deque<GameInput> pending_;
+  size_t moves_kept_ = kMovesKept;
   // Keys pressed while the question was open, whose releases it takes even once closed.
   std::set<SDL_Keycode> answered_keys_;
   bool mouse_down_ = false;
@@ -363,12 +371,27 @@ class FrameCounter {
   int draws_ = 0;
 };
 
-int play(Director& director, SdlRenderDevice& device, CountingDevice& counter, DesktopInput& input,
-         FrameCounter* fps, Log& log) {
+// The last frame, kept in SALON_SCREENSHOT's file if it names one, as the program ends.
+int last_frame(Director& director, SdlRenderDevice& device, Log& log) {
   const char* shot = std::getenv("SALON_SCREENSHOT");
+  if (shot && shot[0]) device.capture_next_frame(shot);
+  director.draw();
+  if (shot && shot[0]) {
+    std::string error;
+    if (device.capture_status(&error))
+      log.print("salon: screenshot written to %s", shot);
+    else
+      log.warn("salon: screenshot %s not written: %s", shot, error.c_str());
+  }
+  return 0;
+}
+
+int play(Director& director, SdlRenderDevice& device, CountingDevice& counter, DesktopInput& input,
+         FrameCounter* fps, const StallInjector& stalls, Log& log) {
   const double freq = double(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   double owed = 0;  // real time not yet turned into steps
+  long steps = 0;
   for (;;) {
     Uint64 frame_start = SDL_GetPerformanceCounter();
     SDL_Event e;
@@ -383,6 +406,7 @@ int play(Director& director, SdlRenderDevice& device, CountingDevice& counter, D
       owed += dt;
       while (owed >= kStepSeconds && !director.quit_requested()) {
         owed -= kStepSeconds;
+        stalls.before_step(++steps);
         input.before_step();
         director.step(kStepSeconds);
       }
@@ -396,18 +420,8 @@ int play(Director& director, SdlRenderDevice& device, CountingDevice& counter, D
       owed = 0;
       continue;
     }
-    if (quitting && shot && shot[0]) device.capture_next_frame(shot);
+    if (quitting) return last_frame(director, device, log);
     director.draw();
-    if (quitting) {
-      if (shot && shot[0]) {
-        std::string error;
-        if (device.capture_status(&error))
-          log.print("salon: screenshot written to %s", shot);
-        else
-          log.warn("salon: screenshot %s not written: %s", shot, error.c_str());
-      }
-      return 0;
-    }
     // Vsync paces the loop on most machines; without it (software renderer, virtual display)
     // wait out the rest of the frame.
     double spent = double(SDL_GetPerformanceCounter() - frame_start) / freq;
@@ -415,6 +429,50 @@ int play(Director& director, SdlRenderDevice& device, CountingDevice& counter, D
     if (fps)
       fps->frame_done(double(SDL_GetPerformanceCounter() - frame_start) / freq,
                       counter.draw_calls());
+  }
+}
+
+// The loop on the test's held clock (held_clock.h): steps run only when the test asks, the
+// window's input queued meanwhile as ever; the mouse wheel's turns are the test's markers.
+int play_held(Director& director, SdlRenderDevice& device, DesktopInput& input, HeldClock& clock,
+              const StallInjector& stalls, Log& log) {
+  long steps = 0, markers = 0;
+  input.keep_every_move();
+  HeldClock::Command command;
+  for (;;) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_MOUSEWHEEL)
+        ++markers;
+      else
+        input.handle(e);
+    }
+    if (director.quit_requested()) return last_frame(director, device, log);
+    if (command.kind == HeldClock::Kind::None) command = clock.next(5);
+    switch (command.kind) {
+      case HeldClock::Kind::None:
+        continue;
+      case HeldClock::Kind::Closed:
+        director.request_quit();  // the test has gone
+        continue;
+      case HeldClock::Kind::Sync:
+        if (markers < command.count) {
+          SDL_WaitEventTimeout(nullptr, 5);
+          continue;
+        }
+        break;
+      case HeldClock::Kind::Step:
+        for (long i = 0; i < command.count && !director.quit_requested(); ++i) {
+          if (input.in_background()) break;  // minimised, no game time passes
+          stalls.before_step(++steps);
+          input.before_step();
+          director.step(kStepSeconds);
+        }
+        director.draw();
+        break;
+    }
+    clock.answer(steps);
+    command = {};
   }
 }
 
@@ -482,6 +540,15 @@ int run_desktop(const LaunchOptions& given, StartHook hook, DesktopHostSetup hos
   // one out of the other.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  // The tests' aids (held_clock.h), refused before anything opens when they are malformed.
+  std::string aid_error;
+  std::unique_ptr<HeldClock> held = HeldClock::from_environment(&aid_error);
+  StallInjector stalls;
+  if (aid_error.empty()) StallInjector::from_environment(&stalls, &aid_error);
+  if (!aid_error.empty()) {
+    std::fprintf(stderr, "salon: %s\n", aid_error.c_str());
+    return 1;
+  }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "salon: cannot open a window: %s (--headless needs no display)\n",
                  SDL_GetError());
@@ -560,9 +627,12 @@ int run_desktop(const LaunchOptions& given, StartHook hook, DesktopHostSetup hos
         question.ask(words, std::move(answer));
       };
       if (host_setup) host_setup(director, ask);
-      rc = start_game(director, hook)
-               ? play(director, *device, counter, input, fps.get(), run.log())
-               : 1;
+      if (!start_game(director, hook))
+        rc = 1;
+      else if (held)
+        rc = play_held(director, *device, input, *held, stalls, run.log());
+      else
+        rc = play(director, *device, counter, input, fps.get(), stalls, run.log());
       recorder.finish();
       if (!recorder.ok()) {
         std::fprintf(stderr, "salon: writing the recording %s failed\n", options.record.c_str());

@@ -73,30 +73,33 @@ TEST_F(WindowRecordTest, ARecordedSessionReplaysHeadlessToTheSameTrace) {
   // A French locale, and no --device-language: the game hears "fr" from the locale.
   launch({"--record", recording},
          {"LANG=fr_FR.UTF-8", "LC_ALL=", "LC_MESSAGES=", "LANGUAGE=", "SALON_SCREENSHOT=" + shot});
+  wait(3.6);
   expect_record(kMenu);
   click(650.74f, 495.04f);  // play
+  wait(0.2);
   expect_record(kHub);
   // A drag across the hub's background, its moves and its release.
   drag({384, 330}, {520, 260});
   click(615.62f, 803.52f);  // the makeup tile
+  wait(1.2);
   expect_record(R"({"kind":"scene","screen":"Makeup_screen_playarea"})");
-  pause_for(0.8);
+  wait(0.8);
   click(735.42f, 270.33f);  // tool page 2
-  pause_for(0.4);
+  wait(0.4);
   click(620, 220);  // lips: the panel slides in
-  pause_for(1.1);
+  wait(1.1);
   click(715, 580);  // lips 4, with a reward effect from the seeded random source
-  pause_for(1.2);   // the item locks input for 0.7 s
-  key("Escape");  // the hub
+  wait(1.2);        // the item locks input for 0.7 s
+  key("Escape");    // the hub
   expect_record(R"({"kind":"log","text":"You pressed back button"})");
-  pause_for(0.5);
+  wait(0.5);
   key("Escape");  // the menu
-  pause_for(1.5);
+  wait(1.5);
   key("Escape");  // the exit question, over the running menu
   expect_record(kAsked);
   click(700, 330);  // VIDEO, taken by the question
   key("Escape");    // "No"
-  pause_for(0.5);
+  wait(0.5);
   run.terminate();  // the window is closed
   int code = -1;
   ASSERT_TRUE(run.wait_exit(20, &code));
@@ -170,27 +173,15 @@ TEST_F(WindowHabitsTest, AResizedWindowKeepsTheExactFitAndItsSizeForTheNextRun) 
   launch();
   expect_record(R"({"kind":"scene","screen":"Loading_Screen"})");
   // Squeezed to another shape: a click still lands on the design point under the pointer.
-  ASSERT_EQ(display.xdotool("search --onlyvisible --name '^pearlbox_salon$' windowsize --sync "
-                            "%1 384 640"),
-            0);
+  ASSERT_EQ(display.xdotool("windowsize --sync " + window() + " 384 640"), 0);
   set_window_size(384, 640);
-  pause_for(0.3);
   click(200, 700);
-  bool found = false;
-  Trace t;
-  for (int i = 0; i < 50; ++i) {
-    float x = 0, y = 0;
-    std::string error;  // a line half written is read on the next round
-    t = Trace::read(trace_path(), &error);
-    if (last_touch(t, &x, &y)) {
-      EXPECT_NEAR(x, 200, 1.5);
-      EXPECT_NEAR(y, 700, 1.5);
-      found = true;
-      break;
-    }
-    pause_for(0.1);
-  }
-  EXPECT_TRUE(found) << "no touch logged:\n" << t.dump();
+  float x = 0, y = 0;
+  std::string error;
+  Trace t = Trace::read(trace_path(), &error);
+  ASSERT_TRUE(last_touch(t, &x, &y)) << "no touch logged:\n" << t.dump();
+  EXPECT_NEAR(x, 200, 1.5);
+  EXPECT_NEAR(y, 700, 1.5);
   run.terminate();
   int code = -1;
   ASSERT_TRUE(run.wait_exit(10, &code));
@@ -201,13 +192,9 @@ TEST_F(WindowHabitsTest, AResizedWindowKeepsTheExactFitAndItsSizeForTheNextRun) 
   // virtual display), which is not kept as the window's size.
   const std::string shot = path("full-screen.png");
   launch({}, {"SALON_SCREENSHOT=" + shot}, /*sized=*/false);
-  EXPECT_NE(display
-                .xdotool_output("search --onlyvisible --name '^pearlbox_salon$' "
-                                "getwindowgeometry %1")
-                .find("Geometry: 384x640"),
-            std::string::npos);
+  const std::string geometry = "getwindowgeometry " + window();
+  EXPECT_NE(display.xdotool_output(geometry).find("Geometry: 384x640"), std::string::npos);
   key("F11");
-  pause_for(0.8);
   run.terminate();
   ASSERT_TRUE(run.wait_exit(10, &code));
   EXPECT_EQ(code, 0) << run.err();

@@ -20,6 +20,8 @@
 #include <set>
 #include <sstream>
 
+#include "as_ordinary_user.h"
+
 namespace fs = std::filesystem;
 using engine::FileCalls;
 using engine::ReadFailure;
@@ -95,7 +97,7 @@ TEST_F(FileIoTest, ReadsOnlyRegularFilesWithinTheLimit) {
 }
 
 TEST_F(FileIoTest, UnreadableFileIsAFailureNotEmpty) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads through permissions";
+  if (engine::testing::rerun_as_ordinary_user()) return;
   write(at("secret"), "x");
   chmod(at("secret").c_str(), 0);
   std::string error;

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <vector>
 
+#include "as_ordinary_user.h"
 #include "engine/core/log.h"
 #include "engine/core/recorder.h"
 #include "engine/store/store.h"
@@ -215,7 +216,7 @@ TEST_F(StoreTest, FlushFailureReturnsFalseWithAMessageAndKeepsValues) {
 }
 
 TEST_F(StoreTest, FlushFailsInAReadOnlyDirectory) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes through directory permissions";
+  if (engine::testing::rerun_as_ordinary_user()) return;
   fs::path ro = dir / "ro";
   fs::create_directory(ro);
   chmod(ro.c_str(), 0555);

@@ -169,5 +169,83 @@ TEST(SharedState, JsonNamesEveryGlobalWithItsValue) {
   EXPECT_NE(later.value("change_lence", -1), 4);
 }
 
+// Every global at launch, as the game's state table gives it, written out here apart from the
+// one table the game makes its globals from.
+const nlohmann::json& launch_values() {
+  static const nlohmann::json values = {{"pass_blush_count", 10},
+                                        {"pass_lash_count", 10},
+                                        {"pass_shadow_count", 10},
+                                        {"pass_lence_count", 10},
+                                        {"pass_lips_count", 10},
+                                        {"pass_dress_count", 10},
+                                        {"pass_hair_count", 10},
+                                        {"pass_earing_count", 10},
+                                        {"pass_neckles_count", 10},
+                                        {"pass_shoes_count", 10},
+                                        {"pass_braclate_count", 10},
+                                        {"blush_count", 0},
+                                        {"change_blush", 0},
+                                        {"lash_count", 0},
+                                        {"change_lash", 0},
+                                        {"shadow_count", 0},
+                                        {"change_shadow", 0},
+                                        {"lence_count", 0},
+                                        {"change_lence", 0},
+                                        {"lips_count", 0},
+                                        {"change_lips", 0},
+                                        {"dress_count", 0},
+                                        {"change_dress", 0},
+                                        {"hair_count", 0},
+                                        {"change_hair", 0},
+                                        {"earing_count", 0},
+                                        {"change_earing", 0},
+                                        {"neckless_count", 0},
+                                        {"change_neckless", 0},
+                                        {"shoes_count", 0},
+                                        {"change_shoes", 0},
+                                        {"braclate_count", 0},
+                                        {"change_braclate", 0},
+                                        {"makeup_set", 1},
+                                        {"dress_set", 1},
+                                        {"is_music_on", true},
+                                        {"FullScreen_ad", 0},
+                                        {"LanguageID", 0},
+                                        {"set_language", nullptr},
+                                        {"temp", nullptr},
+                                        {"Setting_Playarea", nullptr},
+                                        {"Setting_Playareahair", nullptr},
+                                        {"Setting_Playareanail", nullptr},
+                                        {"Setting_Playarea1", nullptr}};
+  return values;
+}
+
+// A value other than any launch value, for each type of global.
+void scramble(int& v) {
+  v = 77;
+}
+void scramble(bool& v) {
+  v = !v;
+}
+template <class T>
+void scramble(T*& p) {
+  static int somewhere = 0;
+  p = reinterpret_cast<T*>(&somewhere);
+}
+
+TEST(SharedState, EveryGlobalStartsAtItsLaunchValueAndTheResetRestoresThemAll) {
+  reset_shared_state();
+  EXPECT_EQ(nlohmann::json::parse(shared_state_json()), launch_values());
+
+#define SALON_SCRAMBLE_GLOBAL(type, name, first) scramble(name);
+  SALON_SHARED_GLOBALS(SALON_SCRAMBLE_GLOBAL)
+#undef SALON_SCRAMBLE_GLOBAL
+  const nlohmann::json scrambled = nlohmann::json::parse(shared_state_json());
+  for (const auto& [name, value] : launch_values().items())
+    EXPECT_NE(scrambled[name], value) << name << " did not change: the JSON does not follow it";
+
+  reset_shared_state();
+  EXPECT_EQ(nlohmann::json::parse(shared_state_json()), launch_values());
+}
+
 }  // namespace
 }  // namespace salon::testing

@@ -89,6 +89,11 @@ if [ -n "$font" ]; then
   esac
 fi
 case "$depends_names" in *-dev\ *) fail "Depends names a development package" ;; esac
+# docs/install.md lists the same packages, no more and no fewer.
+documented=$(sed -nE 's/^Depends: (.*)$/\1/p' "$source/docs/install.md" | tr ',' '\n' | sed -E 's/^ *//; s/ .*//' | sort)
+packaged=$(echo "$depends_names" | tr ' ' '\n' | sed '/^$/d' | sort)
+[ "$documented" = "$packaged" ] ||
+  fail "docs/install.md's Depends line ($(echo $documented)) is not the package's ($(echo $packaged))"
 
 # --- contents: exactly these files -----------------------------------------------------
 {

@@ -184,12 +184,13 @@ class Monkey {
     return missed;
   }
 
+  // On stderr, unbuffered: the terminal shows it even when ctest keeps the rest in its log.
   void fail(const std::string& why) const {
-    std::printf("monkey: FAILED at %.2f s of game time: %s\nmonkey: the last moves:\n", time_,
-                why.c_str());
+    std::fprintf(stderr, "monkey: FAILED at %.2f s of game time: %s\nmonkey: the last moves:\n",
+                 time_, why.c_str());
     for (const auto& m : recent_)
-      std::printf("  %s\n", m.c_str());
-    std::printf("monkey: replay with %s\n", replay(o_).c_str());
+      std::fprintf(stderr, "  %s\n", m.c_str());
+    std::fprintf(stderr, "monkey: seed %u; replay with %s\n", o_.seed, replay(o_).c_str());
   }
 
   double time() const { return time_; }

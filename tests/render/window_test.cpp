@@ -66,7 +66,7 @@ class TinyGame : public Application {
     // each command before the game goes on, and the events arrive in later frames.
     keys->schedule_once("click", 0.5f, [](float) {
       std::system(
-          "xdotool search --sync --onlyvisible --name '^pearlbox_salon$' "
+          "xdotool search --sync --onlyvisible --name '^Pearlbox Salon$' "
           "mousemove --sync --window %1 96 128 click 1");
     });
     keys->schedule_once("escape", 1.5f, [](float) { std::system("xdotool key Escape"); });
