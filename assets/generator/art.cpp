@@ -200,9 +200,9 @@ void badge(Canvas& c, TextRenderer& t, int number, Vec at, double r) {
 
 // Where the items sit on the characters (design points): the necklaces' collar on the makeup
 // screen, just above its bottom panel, and on the full-length figure, with their sizes.
-const Vec kMakeupCollar{375, 284};
-const Vec kDressCollar{396, 808};
-const double kDressCollarK = 0.3;
+const Vec kMakeupCollar{375, 282};
+const Vec kDressCollar{396, 805};
+const double kDressCollarK = 0.36;
 
 // Composites a part drawn on its own layer (so that its erasing touches only itself).
 template <typename Draw>
@@ -810,7 +810,11 @@ bool r_category(Ctx& x) {
     double s = x.W * (x.labels ? 0.62 : 0.8);
     Canvas tmp(x.W, x.H);
     tmp.place_at(0, x.labels ? -x.H * 0.1 : 0);
-    miniature(tmp, it->second, x.col, s, 2);
+    // The item each button shows: one that reads at a glance.
+    static const std::map<std::string, int> kShown = {
+        {"lens", 3},    {"lash", 2},     {"shadow", 1}, {"hair", 3},  {"lips", 1},    {"blush", 3},
+        {"earring", 2}, {"necklace", 2}, {"dress", 1},  {"shoes", 3}, {"bracelet", 2}};
+    miniature(tmp, it->second, x.col, s, kShown.at(it->second));
     x.c.draw_scaled(tmp, 0, 0, x.W, x.H);
   }
   if (x.labels)
@@ -1210,20 +1214,19 @@ bool r_tool(Ctx& x) {
   int lab_px = 18;
   if (v == "shower") {
     // The head is at (-80, +70): the hit marker and the water follow it there.
-    // The image's corner is 20 points from the head: the head is a rose seen a little from
-    // the side, its spray face turned down to the left, all inside the image.
+    // The image's corner is 20 points from the head: the round head is turned towards the
+    // lower left, its spray face on that side, all inside the image.
     c.capsule({-30, 20}, {70, -75}, 17, dark);
     c.capsule({-30, 20}, {70, -75}, 14, col);
-    const Vec d{-0.7071, 0.7071}, n{0.7071, 0.7071};  // along the head, across its face
-    auto at = [&](double along, double across) {
-      return Vec{-80 + d.x * along + n.x * across, 70 + d.y * along + n.y * across};
-    };
-    c.polygon({at(-52, -12), at(-52, 12), at(2, 24), at(2, -24)}, dark);
-    c.polygon({at(-50, -9), at(-50, 9), at(0, 21), at(0, -21)}, lighter(col, 0.3));
-    c.capsule(at(2, -24), at(2, 24), 6, dark);
-    c.capsule(at(2, -21), at(2, 21), 4, rgb(70, 150, 220));
-    for (int i = -2; i <= 2; ++i)
-      c.circle(at(-4, i * 8.0), 2.2, rgb(200, 230, 255));
+    c.circle({-64, 54}, 32, dark);
+    c.circle({-64, 54}, 28, lighter(col, 0.3));
+    c.circle({-76, 66}, 21, darker(col, 0.15));
+    c.circle({-77, 67}, 18, rgb(120, 190, 240));
+    for (int i = 0; i < 6; ++i) {
+      double a = i * kPi / 3;
+      c.circle({-77 + 10 * std::cos(a), 67 + 10 * std::sin(a)}, 2.6, rgb(40, 110, 190));
+    }
+    c.circle({-77, 67}, 2.6, rgb(40, 110, 190));
     lab = {-40, -80};  // the empty corner below the head, clear of the hose
   } else if (v == "applier") {
     c.capsule({0, -x.H / 2.0 + 12}, {0, 10}, 10, rgb(190, 160, 130));

@@ -64,11 +64,15 @@ void face_window(const Pen& h) {
   h.ell(0, -75, 212, 262, kWhite, Blend::kErase);
 }
 
+// Strokes that make the shape read as hair, kept inside the crown of every cut.
 void strands(const Pen& h, Colour dark, double top, double spread) {
-  for (int i = -3; i <= 3; ++i)
-    h.line(
-        {{i * 40.0 * spread, top}, {i * 62.0 * spread, top - 90}, {i * 80.0 * spread, top - 170}},
-        4, dark);
+  for (int i = -3; i <= 3; ++i) {
+    double drop = std::abs(i) * 26.0;
+    h.line({{i * 34.0 * spread, top - 12 - drop},
+            {i * 54.0 * spread, top - 100 - drop},
+            {i * 68.0 * spread, top - 170 - drop}},
+           4, dark);
+  }
 }
 
 void side_fringe(const Pen& h, Colour col, double dir) {
@@ -118,8 +122,8 @@ void draw_hair_style(const Pen& h, Colour col, int style) {
       for (int s : {-1, 1})
         h.cap(205 * s, 0, 215 * s, -500, 4, dark);
       face_window(h);
-      h.ell(-70, 200, 150, 42, col);
-      h.ell(78, 196, 132, 38, col);
+      h.ell(-66, 200, 128, 40, col);
+      h.ell(72, 196, 118, 36, col);
       h.cap(0, 240, 0, 300, 4, dark);
       break;
     }
@@ -307,8 +311,8 @@ void draw_earring_style(const Pen& h, Colour col, int style, double s) {
       h.poly({{x, -112}, {x - 24, -160}, {x + 24, -160}}, col);
       h.poly({{x, -126}, {x - 13, -152}, {x + 13, -152}}, kWhite, Blend::kErase);
       for (int i = -1; i <= 1; ++i) {
-        h.cap(x + i * 20.0, -160, x + i * 20.0, -185 - (i == 0) * 14.0, 2, dark);
-        h.circ(x + i * 20.0, -190 - (i == 0) * 14.0, 7, col);
+        h.cap(x + i * 15.0, -160, x + i * 15.0, -185 - (i == 0) * 14.0, 2, dark);
+        h.circ(x + i * 15.0, -190 - (i == 0) * 14.0, 7, col);
       }
       break;
     case 8:  // crescent moons
@@ -439,9 +443,9 @@ void draw_bracelet_style(const Pen& h, Colour col, int style) {
       h.ring(0, -1, 20, 10, 2, light);
       break;
     case 4:  // a chain with a heart charm
-      h.ring(0, 2, 21, 10, 2, dark);
-      h.cap(0, -8, 0, -12, 1, dark);
-      h.heart(0, -15, 12, col);
+      h.ring(0, 3, 21, 10, 2, dark);
+      h.cap(0, -7, 0, -10, 1, dark);
+      h.heart(0, -12, 11, col);
       break;
     case 5:  // two stacked bangles
       h.ring(0, 5, 21, 9, 3, col);
@@ -599,14 +603,14 @@ void draw_dress(Canvas& c, Colour col, int style) {
       for (int i = 0; i < 4; ++i)
         c.circle({kCx, 740.0 - i * 40}, 5, light);
       break;
-    case 6:  // three tiers of ruffles
+    case 6:  // three tiers of ruffles down to the ankle, each wider than the last
       bodice(c, col, 560, true);
-      skirt(c, col, 566, 58, 470, 92);
-      skirt(c, lighter(col, 0.15), 470, 92, 370, 120);
-      skirt(c, col, 370, 120, 262, 150);
-      for (double y : {470.0, 370.0, 262.0})
+      skirt(c, col, 566, 58, 440, 76);
+      skirt(c, lighter(col, 0.15), 440, 104, 300, 122);
+      skirt(c, col, 300, 150, 160, 168);
+      for (double y : {440.0, 300.0, 160.0})
         for (int i = -5; i <= 5; ++i)
-          c.circle({kCx + i * (y < 300 ? 27.0 : y < 400 ? 21.0 : 16.0), y}, 8, dark);
+          c.circle({kCx + i * (y < 200 ? 31.0 : y < 350 ? 23.0 : 15.0), y}, 8, dark);
       break;
     case 7:  // a long empire dress, gathered under the bust
       bodice(c, col, 660, false);
