@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libpng-dev libfreetype-dev fonts-dejavu-core
+  libharfbuzz-dev fonts-noto-core fonts-noto-cjk tesseract-ocr tesseract-ocr-eng
   libtinyxml2-dev nlohmann-json3-dev
   xvfb xauth xdotool clang-format
   emscripten chromium chromium-driver python3-selenium
