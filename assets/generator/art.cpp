@@ -224,7 +224,7 @@ void thumb_eye(Canvas& c, Vec e, double k) {
 // item's own drawing, scaled, so that the thumbnail shows what the tap puts on.
 void miniature(Canvas& c, const std::string& what, Colour col, double s, int n) {
   if (what == "lens") {
-    double k = s / 60;
+    double k = s / 100;
     thumb_eye(c, {0, 0}, k * 0.95);
     draw_lenses(c, {-102 * k, 0}, k, col, n);
   } else if (what == "lash") {
@@ -748,9 +748,9 @@ bool r_panel(Ctx& x) {
     return true;
   }
   // The panel's heading as a picture: a globe for the language picker.
-  x.c.place_at(0, x.H / 2.0 - 26);
-  x.c.circle({0, 0}, 20, rgb(170, 60, 110));
-  icon_globe(x.c, 34, rgb(240, 120, 170));
+  x.c.place_at(0, -(x.H / 2.0 - 26));
+  x.c.circle({0, 0}, 23, rgb(170, 60, 110));
+  icon_globe(x.c, 40, rgb(240, 120, 170));
   x.c.centre_origin();
   return true;
 }

@@ -631,10 +631,10 @@ void draw_dress(Canvas& c, Colour col, int style) {
       break;
     case 9:  // a tutu: a stiff round skirt of tulle
       bodice(c, col, 566, true);
-      c.ellipse({kCx, 500}, 178, 58, dark);
-      c.ellipse({kCx, 506}, 170, 50, col);
+      c.ellipse({kCx, 512}, 178, 60, dark);
+      c.ellipse({kCx, 518}, 170, 52, col);
       for (int i = 0; i < 9; ++i)
-        c.circle({kCx - 150 + i * 37.5, 476 + (i % 2) * 8.0}, 12, light);
+        c.circle({kCx - 150 + i * 37.5, 488 + (i % 2) * 8.0}, 12, light);
       break;
     default:  // a high-low hem: short in front on the left, long on the right
       bodice(c, col, 560, true);

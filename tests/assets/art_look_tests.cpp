@@ -158,6 +158,38 @@ TEST(ItemLooks, WornItemsStayInsideTheirImages) {
     }
 }
 
+TEST(ItemLooks, EveryDressCoversTheFiguresBody) {
+  // The dress-up figure's torso (design points, from the shoulders down to the hips): no skin
+  // and no gap may show beside any dress. The dresses are placed at design (397.98, 451.1).
+  const double kTorso[][2] = {{330, 782}, {462, 782}, {444, 560},
+                              {456, 470}, {336, 470}, {348, 560}};
+  auto inside = [&](double x, double y) {
+    bool in = false;
+    for (size_t i = 0, j = std::size(kTorso) - 1; i < std::size(kTorso); j = i++) {
+      double xi = kTorso[i][0], yi = kTorso[i][1], xj = kTorso[j][0], yj = kTorso[j][1];
+      if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
+    }
+    return in;
+  };
+  for (int n = 1; n <= 10; ++n) {
+    std::string name = "Dress " + std::to_string(n) + "_Use.png";
+    Image img;
+    ASSERT_TRUE(decode(fs::path(SALON_ASSETS_DIR) / name, img)) << name;
+    int bare = 0, tested = 0;
+    // Up to the neckline's lowest point; the torso's own edge is anti-aliased, so 1 point in.
+    for (double y = 472; y <= 770; y += 2)
+      for (double x = 330; x <= 462; x += 2) {
+        if (!inside(x - 1, y) || !inside(x + 1, y)) continue;
+        int px = static_cast<int>(x - 397.98 + img.w / 2.0);
+        int py = static_cast<int>(img.h / 2.0 - (y - 451.1));
+        ++tested;
+        bare += img.rgba[(static_cast<size_t>(py) * img.w + px) * 4 + 3] < 250;
+      }
+    EXPECT_GT(tested, 4000);
+    EXPECT_EQ(bare, 0) << name << " leaves the body bare at " << bare << " points";
+  }
+}
+
 // ---- where the words are ----------------------------------------------------------------
 
 namespace {
