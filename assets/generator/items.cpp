@@ -685,10 +685,11 @@ void draw_shoes(Canvas& c, Colour col, int style) {
         c.capsule({fx - 26, 116}, {fx + 30, 116}, 2, kWhite);
         break;
       case 5:  // strappy sandals
-        c.round_rect({fx + d * 6, 114}, 62, 6, 3, dark);
+        c.round_rect({fx + d * 6, 118}, 64, 10, 5, dark);
         for (int i = 0; i < 3; ++i)
-          c.capsule({fx - 16 + d * i * 16.0, 116}, {fx - 4 + d * i * 16.0, 140}, 3, col);
-        c.capsule({fx - 20, 150}, {fx + 20, 150}, 3, col);
+          c.capsule({fx + d * (i * 16.0 - 10), 122}, {fx + d * (i * 16.0 - 20), 142}, 4.5, col);
+        c.capsule({fx - 22, 152}, {fx + 22, 152}, 4.5, col);
+        c.circle({fx + d * 20, 152}, 5, light);
         break;
       case 6:  // Mary Janes: a strap and a button
         foot(22, 3);
