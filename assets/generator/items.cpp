@@ -185,8 +185,11 @@ void draw_hair_style(const Pen& h, Colour col, int style) {
         h.circ(-180 + 18 * std::cos(a), -120 + 18 * std::sin(a), 13, light);
       }
       h.circ(-180, -120, 9, kWhite);
-      for (int i = -3; i <= 3; ++i)
-        h.line({{i * 30.0, 300}, {i * 70.0 - 60, 220}, {i * 90.0 - 110, 110}}, 4, dark);
+      for (int i = -3; i <= 3; ++i)  // combed back towards the bun
+        h.line({{i * 28.0, 296 - std::abs(i) * 16.0},
+                {i * 46.0 - 24, 214 - std::abs(i) * 10.0},
+                {i * 52.0 - 40, 120}},
+               4, dark);
       face_window(h);
       h.poly({{-212, 110},
               {-150, 205},
@@ -202,8 +205,8 @@ void draw_hair_style(const Pen& h, Colour col, int style) {
     case 8: {  // pigtails tied with bobbles
       h.ell(0, 42, 242, 268, col);
       for (int s : {-1, 1}) {
-        h.line({{225.0 * s, 150}, {258.0 * s, -50}, {250.0 * s, -260}}, 46, col);
-        h.line({{240.0 * s, 60}, {244.0 * s, -220}}, 4, dark);
+        h.line({{222.0 * s, 150}, {244.0 * s, -50}, {238.0 * s, -260}}, 44, col);
+        h.line({{232.0 * s, 60}, {234.0 * s, -220}}, 4, dark);
         h.circ(225 * s, 150, 24, light);
         h.circ(225 * s, 150, 12, kWhite);
       }
@@ -219,13 +222,13 @@ void draw_hair_style(const Pen& h, Colour col, int style) {
       for (int s : {-1, 1})
         for (int i = 0; i < 11; ++i) {
           double y = 10 - i * 52.0;
-          h.circ((222 + 26 * std::sin(i * 1.2)) * s, y, 60 - i * 1.5, col);
+          h.circ((214 + 20 * std::sin(i * 1.2)) * s, y, 58 - i * 1.5, col);
         }
       for (int s : {-1, 1})
         for (int i = 0; i < 9; ++i) {
           double y = -20 - i * 52.0;
-          h.line({{(210 + 26 * std::sin(i * 1.2)) * s, y},
-                  {(232 + 26 * std::sin(i * 1.2 + 0.6)) * s, y - 40}},
+          h.line({{(204 + 20 * std::sin(i * 1.2)) * s, y},
+                  {(224 + 20 * std::sin(i * 1.2 + 0.6)) * s, y - 40}},
                  4, dark);
         }
       strands(h, dark, 300, 1);

@@ -150,11 +150,7 @@ TEST(ItemLooks, WornItemsStayInsideTheirImages) {
       for (int y = 0; y < img.h; ++y)
         for (int x : {0, img.w - 1})
           touching += img.rgba[(static_cast<size_t>(y) * img.w + x) * 4 + 3] > 64;
-      // The long hair reaches down past the bottom panel, which covers its lower edge.
-      bool may_touch_bottom = std::strstr(pattern, "Hair") != nullptr;
-      if (!may_touch_bottom) {
-        EXPECT_EQ(touching, 0) << name;
-      }
+      EXPECT_EQ(touching, 0) << name;
     }
 }
 
