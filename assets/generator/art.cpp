@@ -201,8 +201,8 @@ void badge(Canvas& c, TextRenderer& t, int number, Vec at, double r) {
 // Where the items sit on the characters (design points): the necklaces' collar on the makeup
 // screen, just above its bottom panel, and on the full-length figure, with their sizes.
 const Vec kMakeupCollar{375, 282};
-const Vec kDressCollar{396, 805};
-const double kDressCollarK = 0.36;
+const Vec kDressCollar{396, 793};
+const double kDressCollarK = 0.27;
 
 // Composites a part drawn on its own layer (so that its erasing touches only itself).
 template <typename Draw>
