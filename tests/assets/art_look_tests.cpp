@@ -237,6 +237,87 @@ TEST(ArtWords, OnlyTheTitlesAndLanguageButtonsCarryText) {
   fs::remove_all(dir);
 }
 
+namespace {
+
+// The white letters of an image, counted as pieces that do not touch (4-connected).
+int white_pieces(const Image& img) {
+  std::vector<int> seen(static_cast<size_t>(img.w) * img.h, 0);
+  auto white = [&](int x, int y) {
+    const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.w + x) * 4];
+    return p[3] > 128 && std::min({p[0], p[1], p[2]}) > 200;
+  };
+  int pieces = 0;
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x) {
+      if (seen[static_cast<size_t>(y) * img.w + x] || !white(x, y)) continue;
+      ++pieces;
+      std::vector<std::pair<int, int>> todo = {{x, y}};
+      seen[static_cast<size_t>(y) * img.w + x] = 1;
+      while (!todo.empty()) {
+        auto [cx, cy] = todo.back();
+        todo.pop_back();
+        const int step[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& d : step) {
+          int nx = cx + d[0], ny = cy + d[1];
+          if (nx < 0 || ny < 0 || nx >= img.w || ny >= img.h) continue;
+          size_t i = static_cast<size_t>(ny) * img.w + nx;
+          if (seen[i] || !white(nx, ny)) continue;
+          seen[i] = 1;
+          todo.push_back({nx, ny});
+        }
+      }
+    }
+  return pieces;
+}
+
+// The mean x of the white pixels in the top fifth of the letters.
+double top_ink_x(const Image& img) {
+  int top = img.h, bottom = 0;
+  auto white = [&](int x, int y) {
+    const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.w + x) * 4];
+    return p[3] > 128 && std::min({p[0], p[1], p[2]}) > 200;
+  };
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x)
+      if (white(x, y)) top = std::min(top, y), bottom = std::max(bottom, y);
+  double sum = 0;
+  int n = 0;
+  for (int y = top; y <= top + (bottom - top) / 5; ++y)
+    for (int x = 0; x < img.w; ++x)
+      if (white(x, y)) sum += x, ++n;
+  return n ? sum / n : -1;
+}
+
+}  // namespace
+
+TEST(ArtWords, ArabicIsJoinedAndWrittenRightToLeft) {
+  // The language button's look on black, for the name itself, for its letters kept apart by
+  // zero-width non-joiners (each in its isolated form), and for alef before beh.
+  const std::string zwnj = "\u200c";
+  const std::string kName = "العربية";
+  std::string apart;
+  for (size_t i = 0; i < kName.size(); i += 2)  // every letter of the name is two bytes
+    apart += kName.substr(i, 2) + (i + 2 < kName.size() ? zwnj : "");
+  fs::path dir = scratch("arabic");
+  std::ofstream(dir / "m.txt") << "joined.png | image | 400x150 | language lang=ar | #000000 | "
+                               << kName << "\napart.png | image | 400x150 | language lang=ar | "
+                               << "#000000 | " << apart
+                               << "\nalefbeh.png | image | 400x150 | language lang=ar | #000000 | "
+                               << "اب\n";
+  ASSERT_EQ(run(std::string(SALON_ASSET_GEN) + " --manifest " + quoted((dir / "m.txt").string()) +
+                " --out " + quoted((dir / "out").string())),
+            0);
+  Image joined, parted, alef_beh;
+  ASSERT_TRUE(decode(dir / "out" / "joined.png", joined));
+  ASSERT_TRUE(decode(dir / "out" / "apart.png", parted));
+  ASSERT_TRUE(decode(dir / "out" / "alefbeh.png", alef_beh));
+  // Joined, the seven letters make three strokes and their dots; apart, seven and the dots.
+  EXPECT_LT(white_pieces(joined) + 3, white_pieces(parted));
+  // The alef, the first letter and the tallest, stands at the right.
+  EXPECT_GT(top_ink_x(alef_beh), alef_beh.w / 2.0);
+  fs::remove_all(dir);
+}
+
 // ---- read back by OCR -------------------------------------------------------------------
 
 namespace {
