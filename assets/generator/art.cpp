@@ -389,8 +389,8 @@ bool r_title(Ctx& x) {
   x.c.round_rect({0, -4}, x.W - 10, x.H - 14, 50, darker(x.col, 0.3));
   x.c.round_rect({0, 0}, x.W - 14, x.H - 14, 48, x.col);
   x.c.round_rect_outline({0, 0}, x.W - 34, x.H - 34, 38, 4, with_alpha(kWhite, 0.7));
-  x.t.draw(x.c, "Pearlbox Salon", {0, 22}, 62, kWhite, x.W - 60, 3, darker(x.col, 0.45));
-  return script_label(x, {0, -44}, 34, with_alpha(kWhite, 0.97), x.W - 90, 0, kInk);
+  x.t.draw(x.c, "Pearlbox Salon", {0, 24}, 60, kWhite, x.W - 60, 3, darker(x.col, 0.45));
+  return script_label(x, {0, -42}, 40, with_alpha(kWhite, 0.97), x.W - 90, 2, darker(x.col, 0.4));
 }
 
 bool r_language(Ctx& x) {

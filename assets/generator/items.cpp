@@ -985,8 +985,11 @@ void draw_lips(Canvas& c, Vec centre, double k, Colour col, int style) {
       for (int i = 0; i < 6; ++i)
         h.star(-30 + i * 12.0, (i % 2) ? 8 : -10, 5, 2, 4, kWhite);
   }
-  h.cap(-30, 1, 30, 1, 1.6, dark);
-  h.ell(-8, -14, 12, 4, with_alpha(shine, 0.8));
+  // The line between the lips, as wide as each shape's mouth.
+  const double mouth[10] = {30, 32, 22, 12, 44, 30, 32, 34, 10, 30};
+  const double m = mouth[style_of(style) - 1];
+  h.cap(-m, 1, m, 1, 1.6, dark);
+  h.ell(-m * 0.27, -14 * std::min(1.0, m / 24), m * 0.4, 4, with_alpha(shine, 0.8));
 }
 
 }  // namespace salon_art
