@@ -318,6 +318,32 @@ TEST(ArtWords, ArabicIsJoinedAndWrittenRightToLeft) {
   fs::remove_all(dir);
 }
 
+TEST(ArtWords, HindiVowelSignsStandWhereTheyAreRead) {
+  // The vowel sign of "हि" comes after its consonant in the text but stands before it, to the
+  // left, a tall stroke: shaping moves it there.
+  fs::path dir = scratch("hindi");
+  std::ofstream(dir / "m.txt") << "hi.png | image | 400x150 | language lang=hi | #000000 | हि\n";
+  ASSERT_EQ(run(std::string(SALON_ASSET_GEN) + " --manifest " + quoted((dir / "m.txt").string()) +
+                " --out " + quoted((dir / "out").string())),
+            0);
+  Image img;
+  ASSERT_TRUE(decode(dir / "out" / "hi.png", img));
+  int left = img.w, right = 0, tallest_x = 0, tallest = 0;
+  for (int x = 0; x < img.w; ++x) {
+    int n = 0;
+    for (int y = 0; y < img.h; ++y) {
+      const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.w + x) * 4];
+      n += p[3] > 128 && std::min({p[0], p[1], p[2]}) > 200;
+    }
+    if (n > 0) left = std::min(left, x), right = std::max(right, x);
+    if (n > tallest) tallest = n, tallest_x = x;
+  }
+  ASSERT_LT(left, right);
+  // Its stroke lies in the left third of the letters.
+  EXPECT_LT(tallest_x, left + (right - left) / 3) << "the vowel sign's stroke is not on the left";
+  fs::remove_all(dir);
+}
+
 // ---- read back by OCR -------------------------------------------------------------------
 
 namespace {
