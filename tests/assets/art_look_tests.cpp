@@ -131,6 +131,63 @@ TEST(ItemLooks, EveryTwoItemsOfACategoryDifferInOutline) {
   }
 }
 
+TEST(ItemLooks, EachItemLooksTheSameOnTheMakeupTableAndInTheWardrobe) {
+  // The dress-up copy of an item, mapped point by point onto the makeup one (both drawn from
+  // the item's own design, at the places and sizes the two screens give them): it matches its
+  // own item far better than any other. Sprite centres and item anchors in design points.
+  struct Pair {
+    const char* makeup;
+    const char* dress;
+    double m_cx, m_cy, m_ax, m_ay;  // makeup sprite centre, the item's anchor there
+    double d_cx, d_cy, d_ax, d_ay;  // the same in dress-up
+    double scale;                   // dress-up size / makeup size
+  };
+  const Pair kPairs[] = {
+      {"makeupHair %d_Use.png", "Hair-%d_Use.png", 386.99, 504.01, 375, 676.73, 399.97, 873.41,
+       395.98, 919.33, 0.25},
+      {"Earing %d_Use.png", "Earing-%d_Use.png", 380, 523.98, 375, 676.73, 396.98, 875.4, 395.98,
+       919.33, 0.25},
+      {"Neckless %d_Use.png", "Neckless-%d_Use.png", 386.99, 212.49, 375, 282, 398.97, 789.54, 396,
+       793, 0.27},
+  };
+  for (const Pair& p : kPairs) {
+    std::vector<Image> makeup(10), dress(10);
+    for (int n = 1; n <= 10; ++n) {
+      char a[64], b[64];
+      std::snprintf(a, sizeof a, p.makeup, n);
+      std::snprintf(b, sizeof b, p.dress, n);
+      ASSERT_TRUE(decode(fs::path(SALON_ASSETS_DIR) / a, makeup[n - 1])) << a;
+      ASSERT_TRUE(decode(fs::path(SALON_ASSETS_DIR) / b, dress[n - 1])) << b;
+    }
+    // The share of two outlines held in common, the makeup one sampled at the dress-up pixels.
+    auto likeness = [&](const Image& m, const Image& d) {
+      size_t both = 0, either = 0;
+      for (int y = 0; y < d.h; ++y)
+        for (int x = 0; x < d.w; ++x) {
+          double dx = p.d_cx - d.w / 2.0 + x + 0.5, dy = p.d_cy + d.h / 2.0 - y - 0.5;
+          double mx = p.m_ax + (dx - p.d_ax) / p.scale, my = p.m_ay + (dy - p.d_ay) / p.scale;
+          int px = static_cast<int>(mx - p.m_cx + m.w / 2.0);
+          int py = static_cast<int>(m.h / 2.0 - (my - p.m_cy));
+          bool in_m = px >= 0 && py >= 0 && px < m.w && py < m.h &&
+                      m.rgba[(static_cast<size_t>(py) * m.w + px) * 4 + 3] > 64;
+          bool in_d = d.rgba[(static_cast<size_t>(y) * d.w + x) * 4 + 3] > 64;
+          both += in_m && in_d;
+          either += in_m || in_d;
+        }
+      return either ? double(both) / either : 0.0;
+    };
+    for (int n = 0; n < 10; ++n) {
+      double own = likeness(makeup[n], dress[n]);
+      EXPECT_GT(own, 0.6) << p.dress << " item " << n + 1;
+      for (int other = 0; other < 10; ++other)
+        if (other != n) {
+          EXPECT_GT(own, likeness(makeup[other], dress[n]))
+              << p.dress << " item " << n + 1 << " looks more like item " << other + 1;
+        }
+    }
+  }
+}
+
 TEST(ItemLooks, WornItemsStayInsideTheirImages) {
   // An item touching its image's edge is cut off there on the screen: the hair, earrings and
   // necklaces leave a margin of at least one pixel clear all round.
