@@ -82,7 +82,9 @@ void face_features(Canvas& c, const Rig& r, Colour skin, bool brows) {
   for (int s : {-1, 1})
     c.ellipse(r.P(228 * s, -60), 32 * k, 52 * k, shade);
   c.ellipse(r.P(0, -55), 228 * k, 290 * k, skin);
-  c.polyline({r.P(-14, -70), r.P(-4, -100), r.P(14, -104)}, 5 * k, shade);
+  // A small button nose: its tip's soft curve and a light spot.
+  c.polyline({r.P(-16, -92), r.P(-8, -101), r.P(8, -101), r.P(16, -92)}, 4 * k, shade);
+  c.ellipse(r.P(-3, -84), 6 * k, 4 * k, with_alpha(lighter(skin, 0.5), 0.7));
   // Eyelid lines around the eye holes.
   for (int s : {-1, 1}) {
     c.ring(r.P(102 * s, 0), 50 * k, 30 * k, 5 * k, darker(skin, 0.35));
@@ -92,8 +94,6 @@ void face_features(Canvas& c, const Rig& r, Colour skin, bool brows) {
           {r.P(s * 42, 76), r.P(s * 70, 88), r.P(s * 104, 93), r.P(s * 138, 87), r.P(s * 160, 74)},
           7 * k, rgb(92, 60, 40));
   }
-  // A little smile line under the nose; the lips sprite covers it where there is one.
-  c.ellipse(r.P(0, -100), 12 * k, 4 * k, with_alpha(shade, 0.6));
 }
 
 // The scalp under the worn hair: smaller than the closest haircut, so no style shows it.
