@@ -9,6 +9,7 @@ packages=(
   libpng-dev libfreetype-dev fonts-dejavu-core
   libfluidsynth-dev fluid-soundfont-gm timgm6mb-soundfont libespeak-ng-dev espeak-ng-data
   libmp3lame-dev
+  libharfbuzz-dev fonts-noto-core fonts-noto-cjk tesseract-ocr tesseract-ocr-eng
   libtinyxml2-dev nlohmann-json3-dev
   xvfb xauth xdotool clang-format
   emscripten chromium chromium-driver python3-selenium
