@@ -836,3 +836,48 @@ TEST(FaceSpa, PlaysAllElevenStepsFromTheHubToTheEnd) {
 
 }  // namespace
 }  // namespace salon::testing
+
+namespace salon::testing {
+namespace {
+
+// However the spa is left with a tool's loop sounding, the loop ends with the spa; left with
+// no loop sounding, leaving stops nothing.
+TEST(FaceSpa, LeavingMidDragStopsTheToolsLoop) {
+  struct Way {
+    const char* name;
+    std::function<void(FaceSpa&)> leave;
+  };
+  const Way ways[] = {
+      {"back key", [](FaceSpa& w) { w.back(); }},
+      {"overlay's hub button",
+       [](FaceSpa& w) {
+         w.spa->overlay->panel_clicked(w.spa->overlay->hub_item);
+         w.seconds(0.6);
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    FaceSpa w;
+    w.play_to(2);
+    w.pick();
+    w.work(w.spa->face_mask, {-80, 70}, 3);
+    ASSERT_TRUE(w.events.has("effect shower.mp3 loop"));
+    w.events.clear();
+    way.leave(w);
+    EXPECT_EQ(w.scene_name(), "level_screen");
+    EXPECT_EQ(w.events.only({"stop"}), std::vector<std::string>{"stop_effects"});
+  }
+  // The shower's release stopped its loop already: the back key stops nothing more.
+  FaceSpa w;
+  w.play_to(2);
+  w.pick();
+  w.work(w.spa->face_mask, {-80, 70}, 3);
+  w.release();
+  w.events.clear();
+  w.back();
+  EXPECT_EQ(w.scene_name(), "level_screen");
+  EXPECT_FALSE(w.events.has("stop_effects"));
+}
+
+}  // namespace
+}  // namespace salon::testing
