@@ -353,6 +353,7 @@ class ToolStepScreen : public Screen<D> {
   void on_touch_moved(const engine::Touch& touch) override {
     const ToolStep<D>* s = current_step();
     if (!s || tool_using != tool_needto_use) return;
+    if (placed(*s)) return;
     const int k = tool_needto_use;
     s->in_hand->set_position(this->gl_point(touch));
     spa::follow(s->hit, s->hit_move, s->in_hand);
@@ -369,7 +370,8 @@ class ToolStepScreen : public Screen<D> {
 
   void on_touch_ended(const engine::Touch& touch) override {
     engine::Director& d = this->director();
-    if (const ToolStep<D>* s = current_step()) {
+    const ToolStep<D>* s = current_step();
+    if (s && !placed(*s)) {  // a placed slice stays placed, off its plate
       const Release& r = s->release;
       if (r.stops_effects) stop_effects();
       if (r.icon_back)
@@ -388,6 +390,10 @@ class ToolStepScreen : public Screen<D> {
   void on_back() override { this->director().replace_scene(level_screen::scene(this->director())); }
 
  private:
+  // A step that moves on through its timer only, once its goal holds (a cucumber slice on
+  // the eye): its tool is done, and neither a drag nor a release may bring it back.
+  static bool placed(const ToolStep<D>& s) { return !s.done.advances && holds(s.goal); }
+
   void start_loop(const ToolStep<D>& s) {
     if (!s.loop.file || loop_sound_state != 1) return;
     engine::Director& d = this->director();
