@@ -250,12 +250,18 @@ class SdlRenderTarget : public RenderTarget {
     size_t row = static_cast<size_t>(width_) * 4;
     for (int y = 0; y < height_; ++y)
       std::copy_n(pixels_.data() + (height_ - 1 - y) * row, row, upright.data() + y * row);
+    // Drawn over an opaque clear, the picture is opaque, as the screen it copies: blending
+    // leaves a few alpha values short of 255 along soft edges.
+    if (opaque_)
+      for (size_t i = 3; i < upright.size(); i += 4)
+        upright[i] = 255;
     bool ok = write_png_atomically(path, width_, height_, upright, &last_error_);
     if (!ok && error) *error = last_error_;
     return ok;
   }
 
   SDL_Texture* target() const { return target_; }
+  void set_opaque(bool on) { opaque_ = on; }
   int width() const { return width_; }
   int height() const { return height_; }
   const std::string& last_error() const { return last_error_; }
@@ -280,6 +286,7 @@ class SdlRenderTarget : public RenderTarget {
   int width_, height_;
   std::vector<uint8_t> pixels_;  // straight RGBA, bottom row first
   std::string last_error_;
+  bool opaque_ = false;  // cleared with an opaque colour
 };
 
 #ifdef SALON_LIBPNG
@@ -510,6 +517,7 @@ void SdlRenderDevice::begin_target(RenderTarget& target, Color4B clear) {
   auto* t = dynamic_cast<SdlRenderTarget*>(&target);
   if (!t) return;
   SDL_SetRenderTarget(impl_->renderer, t->target());
+  t->set_opaque(clear.a == 255);
   impl_->in_target = true;
   // Row 0 of the target holds the bottom of the world.
   impl_->map = {t->width() / float(kDesignWidth), t->height() / float(kDesignHeight),
