@@ -100,6 +100,8 @@ ParseOutcome parse_options(const std::vector<std::string>& args, LaunchOptions* 
                            std::string* error) {
   LaunchOptions o;
   std::set<std::string> seen;
+  // --help and --version answer only a command line that is otherwise well formed.
+  ParseOutcome asked = ParseOutcome::Run;
   auto fail = [&](const std::string& what) {
     *error = what;
     return ParseOutcome::Error;
@@ -123,8 +125,8 @@ ParseOutcome parse_options(const std::vector<std::string>& args, LaunchOptions* 
     }
     if (switches.count(flag)) {
       if (inline_value) return fail(flag + " takes no value");
-      if (flag == "--help" || flag == "-h") return ParseOutcome::Help;
-      if (flag == "--version") return ParseOutcome::Version;
+      if (flag == "--help" || flag == "-h") asked = ParseOutcome::Help;
+      if (flag == "--version" && asked == ParseOutcome::Run) asked = ParseOutcome::Version;
     } else if (with_value.count(flag)) {
       if (!inline_value) {
         if (i + 1 >= args.size()) return fail(flag + " needs a value");
@@ -180,6 +182,7 @@ ParseOutcome parse_options(const std::vector<std::string>& args, LaunchOptions* 
     }
   }
 
+  if (asked != ParseOutcome::Run) return asked;
   for (const char* f : {"--script", "--shots", "--host", "--quiet"})
     if (seen.count(f) && !o.headless) return fail(std::string(f) + " needs --headless");
   if (o.headless && o.script.empty()) return fail("--headless needs --script FILE");

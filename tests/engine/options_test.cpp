@@ -82,6 +82,7 @@ TEST(OptionsTest, Help) {
   std::string error;
   EXPECT_EQ(parse({"--help"}, &o, &error), ParseOutcome::Help);
   EXPECT_EQ(parse({"--headless", "-h"}, &o, &error), ParseOutcome::Help);
+  EXPECT_EQ(parse({"-h", "--version"}, &o, &error), ParseOutcome::Help);
   auto text = engine::usage_text("salon");
   for (const char* flag : {"--headless", "--script", "--trace", "--shots", "--data-dir", "--assets",
                            "--device-language", "--seed", "--host", "--demo", "--window"})
@@ -118,6 +119,13 @@ TEST(OptionsTest, RejectsBadFlagsClearly) {
       {{"--record"}, "--record needs a value"},
       {{"--fps=1"}, "--fps takes no value"},
       {{"--demo=yes"}, "--demo takes no value"},
+      // --help and --version do not make the rest of the line acceptable.
+      {{"--version", "--bogus"}, "unknown flag --bogus"},
+      {{"--help", "--help"}, "--help is given twice"},
+      {{"--version", "--version"}, "--version is given twice"},
+      {{"-h", "stray"}, "unexpected argument \"stray\""},
+      {{"--help", "--seed", "x"}, "--seed needs a whole number"},
+      {{"--version", "--script"}, "--script needs a value"},
   };
   for (const auto& c : cases) {
     LaunchOptions o;
