@@ -194,6 +194,40 @@ TEST(OptionsTest, AWindowSizeIsWidthByHeightWithinBounds) {
     EXPECT_FALSE(engine::parse_window_size(bad, &w, &h)) << bad;
 }
 
+TEST(OptionsTest, AKeptWindowSizeIsFittedToTheScreen) {
+  struct Case {
+    const char* kept;  // null: no window.txt
+    int usable_w, usable_h;
+    int want_w, want_h;
+    const char* warning;  // part of it; "" for none
+  };
+  const Case cases[] = {
+      {nullptr, 800, 900, 576, 768, ""},
+      {"600x800\n", 800, 900, 600, 800, ""},
+      {"800x900", 800, 900, 800, 900, ""},
+      {"16384x16384", 800, 900, 800, 800, "larger than the screen's 800x900"},
+      {"1200x1600\r\n", 800, 900, 675, 900, "the window opens at 675x900"},
+      {"16384x64", 1920, 1080, 1920, 64, "opens at 1920x64"},
+      {"16384x16384", 0, 0, 16384, 16384, ""},  // the screen not known
+      {"garbage", 800, 900, 576, 768, "\"garbage\" is not WIDTHxHEIGHT"},
+      {"", 800, 900, 576, 768, "is not WIDTHxHEIGHT"},
+      {"99999x99999", 800, 900, 576, 768, "is not WIDTHxHEIGHT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kept ? c.kept : "(none)");
+    int w = 576, h = 768;
+    std::string warning = "stale";
+    std::string kept = c.kept ? c.kept : "";
+    engine::restore_window_size(c.kept ? &kept : nullptr, c.usable_w, c.usable_h, &w, &h, &warning);
+    EXPECT_EQ(w, c.want_w);
+    EXPECT_EQ(h, c.want_h);
+    if (*c.warning == 0)
+      EXPECT_EQ(warning, "");
+    else
+      EXPECT_NE(warning.find(c.warning), std::string::npos) << warning;
+  }
+}
+
 }  // namespace
 
 namespace {
