@@ -56,6 +56,7 @@ class Player {
   void frame() {
     if (d_.quit_requested()) return;
     d_.step(kFrameSeconds);
+    d_.store().retry_pending();
   }
 
   Vec2 view_point(Vec2 world) const { return d_.convert_to_ui(world); }

@@ -385,6 +385,7 @@ int play(Director& director, SdlRenderDevice& device, CountingDevice& counter, D
         owed -= kStepSeconds;
         input.before_step();
         director.step(kStepSeconds);
+        director.store().retry_pending();
       }
     }
     const bool quitting = director.quit_requested();

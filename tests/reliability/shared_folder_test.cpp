@@ -105,6 +105,29 @@ TEST_F(SharedFolderTest, StartsAndPicksNeverSeeATornStoreNorLoseTheLanguage) {
   EXPECT_NE(last.find("\ntemp 1\n"), std::string::npos) << last;
 }
 
+// A second game holds the store's lock through a slow flush while this one picks a language
+// and quits: the pick waits for the lock without stalling the game, and is on disk at the end.
+TEST_F(SharedFolderTest, AChoiceMadeWhileAnotherGameHoldsTheLockIsWrittenWhenItLetsGo) {
+  std::filesystem::create_directories(data_dir());
+  write_file(data_dir() + "/store.txt", "pearlbox-store 1\nset_language 5\ntemp 1\nend\n");
+  int held = open((data_dir() + "/store.txt.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  std::thread other([held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    close(held);
+  });
+  // The picker's third button: stored as 3.
+  RunResult r = play("wait 4.1\ntap 100 200\nwait 1.3\ntap 580 740\nwait 0.5\n");
+  other.join();
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(r.trace.has_in_order({R"({"kind":"store","key":"set_language","value":3})"}))
+      << r.trace.dump();
+  const std::string store = read_file(data_dir() + "/store.txt");
+  EXPECT_NE(store.find("\nset_language 3\n"), std::string::npos) << store;
+  EXPECT_EQ(r.err.find("flush of"), std::string::npos) << r.err;
+}
+
 // Games killed mid-write leave their temporaries behind; the next game to start removes those
 // no live game is writing, and leaves everything else in the folder alone.
 TEST_F(SharedFolderTest, AStartRemovesTheTemporariesKilledGamesLeft) {
