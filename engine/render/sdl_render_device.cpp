@@ -627,8 +627,20 @@ void SdlRenderDevice::draw_sprite(const SpriteDraw& s) {
   tex->set_mod(s.color);
   SDL_BlendMode blend = sdl_blend(s.blend);
   SDL_Renderer* r = impl_->renderer;
+  // The software renderer mirrors and turns a picture through temporary copies of the source
+  // and of the destination: for a picture or a destination larger than the whole output (art
+  // far bigger than its layout) those would take tens of MiB a draw. Such a draw goes as two
+  // textured triangles, which need no copy.
+  auto oversized = [&](float dst_w, float dst_h) {
+    if (!impl_->software) return false;
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(r, &out_w, &out_h);
+    const float out = float(out_w) * float(out_h);
+    return float(src.w) * float(src.h) > out || dst_w * dst_h > out;
+  };
 
-  if (m.b == 0 && m.c == 0) {
+  if (m.b == 0 && m.c == 0 &&
+      !((m.a < 0 || m.d < 0) && oversized(std::fabs(m.a), std::fabs(m.d)))) {
     // Axis-aligned, the common case: a plain copy, mirrored if need be.
     SDL_FRect dst;
     snap(m.tx, m.tx + m.a, &dst.x, &dst.w);
@@ -674,7 +686,7 @@ void SdlRenderDevice::draw_sprite(const SpriteDraw& s) {
   Vec2 es{m.a, m.b}, et{m.c, m.d};
   float dw = std::hypot(es.x, es.y), dh = std::hypot(et.x, et.y);
   float dot = es.x * et.x + es.y * et.y;
-  if (std::fabs(dot) <= 1e-4f * dw * dh) {
+  if (std::fabs(dot) <= 1e-4f * dw * dh && !oversized(dw, dh)) {
     // Rotation (and scale, and a mirror): one rotated copy about the quad's centre.
     float cross = es.x * et.y - es.y * et.x;
     double angle = std::atan2(es.y, es.x) * 180.0 / std::numbers::pi;
@@ -699,7 +711,8 @@ void SdlRenderDevice::draw_sprite(const SpriteDraw& s) {
     return;
   }
 
-  // Shear: two textured triangles.
+  // Shear (or a mirrored or turned picture too large to copy): two textured triangles.
+  tex->set_blend(blend);
   tex->set_scale_mode(SDL_ScaleModeLinear);
   tex->set_mod({255, 255, 255, 255});
   float tw = float(tex->width()), th = float(tex->height());

@@ -7,11 +7,14 @@
 //   monkey_soak [--minutes N] [--seed N] [--assets DIR] [--draw-every FRAMES] [--jump]
 //
 // --jump opens every screen in turn directly (for broken art, where no button can be seen).
+// --max-rss-mib N: the most resident memory the run may reach (default 256; 0: no limit, the
+// default under the sanitizers, whose own bookkeeping takes more).
 // It fails (exit 1, with the seed and its last moves) on a stuck game: no scene change for
 // kStuckSeconds although the player keeps asking for one, input switched off for longer
 // than kLockedSeconds, timers piling up, one warning written twice; and, at the end of a run of 20
 // minutes or more, on an activity it never reached. Under the sanitizer build any sanitizer report,
 // crash or leak ends it too. The first line gives the seed; --seed replays a run exactly.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cinttypes>
@@ -86,7 +89,18 @@ struct Options {
   std::string assets = SALON_TEST_ASSETS_DIR;
   int draw_every = 30;  // frames; 0 draws nothing
   bool jump = false;    // open every screen in turn directly instead of through the hub
+#if defined(__SANITIZE_ADDRESS__)
+  long max_rss_mib = 0;
+#else
+  long max_rss_mib = 256;
+#endif
 };
+
+long peak_rss_mib() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss / 1024;
+}
 
 // The command line that plays the same run again.
 std::string replay(const Options& o) {
@@ -112,6 +126,9 @@ bool parse(int argc, char** argv, Options* o) {
       o->assets = argv[++i];
     } else if (a == "--jump") {
       o->jump = true;
+    } else if (a == "--max-rss-mib" && has_value) {
+      o->max_rss_mib = std::atol(argv[++i]);
+      if (o->max_rss_mib < 0) return false;
     } else if (a == "--draw-every" && has_value) {
       o->draw_every = std::atoi(argv[++i]);
       if (o->draw_every < 0) return false;
@@ -172,7 +189,9 @@ class Monkey {
     std::printf(")\nmonkey: scenes entered:");
     for (const auto& [screen, n] : watch_.visits)
       std::printf(" %s %d,", screen.c_str(), n);
-    std::printf("\nmonkey: %zu distinct warnings\n", watch_.warnings.size());
+    std::printf("\nmonkey: peak resident memory %ld MiB, pictures held at most %llu MiB\n",
+                peak_rss_mib(), static_cast<unsigned long long>(d_.textures().peak_bytes() >> 20));
+    std::printf("monkey: %zu distinct warnings\n", watch_.warnings.size());
     for (const auto& [w, n] : watch_.warnings)
       std::printf("  %dx %s\n", n, w.c_str());
   }
@@ -460,7 +479,7 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, &o)) {
     std::fprintf(stderr,
                  "usage: monkey_soak [--minutes N] [--seed N] [--assets DIR] [--draw-every "
-                 "FRAMES] [--jump]\n");
+                 "FRAMES] [--jump] [--max-rss-mib N]\n");
     return 2;
   }
   if (!o.seed_given) o.seed = std::random_device{}();
@@ -511,6 +530,12 @@ int main(int argc, char** argv) {
         monkey.fail("activities never reached:" + all);
         ok = false;
       }
+    }
+    // Hostile art and sounds must not take the game past what a phone gives it.
+    if (ok && o.max_rss_mib > 0 && peak_rss_mib() > o.max_rss_mib) {
+      monkey.fail("peak resident memory " + std::to_string(peak_rss_mib()) + " MiB, more than " +
+                  std::to_string(o.max_rss_mib));
+      ok = false;
     }
     status = ok ? 0 : 1;
     if (ok) std::printf("monkey: passed, seed %u\n", o.seed);
