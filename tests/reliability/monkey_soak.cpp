@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "app/start_hook.h"
+#include "engine/audio/sdl_audio.h"
 #include "engine/engine.h"
 #include "engine/platform/options.h"
 #include "engine/platform/platform.h"
@@ -498,13 +499,21 @@ int main(int argc, char** argv) {
     log.set_recorder(&watch);
     engine::Store store(data_dir + "/store.txt", &log, &watch);
     std::unique_ptr<engine::RenderDevice> device = engine::create_headless_render_device(log);
-    engine::SilentAudio audio;
+    // The window's audio, on SDL's dummy driver: hostile sounds cost here what they would
+    // cost a player.
+    std::string audio_error;
+    std::unique_ptr<engine::AudioEngine> audio =
+        engine::create_sdl_audio(log, o.assets, /*headless=*/true, &audio_error);
+    if (!audio) {
+      std::printf("monkey: no audio (%s); silent\n", audio_error.c_str());
+      audio = std::make_unique<engine::SilentAudio>();
+    }
     engine::HostRegistry host;
     host.set_recorder(&watch);
     engine::Random random{o.seed};
     engine::Services s;
     s.device = device.get();
-    s.audio = &audio;
+    s.audio = audio.get();
     s.store = &store;
     s.host = &host;
     s.log = &log;
