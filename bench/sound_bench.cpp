@@ -60,8 +60,8 @@ void BM_FirstPlayOfAnHourLongEffect(benchmark::State& state) {
   Sounds& s = sounds();
   int i = 0;
   for (auto _ : state)
-    benchmark::DoNotOptimize(s.audio->play_effect("hour_" + std::to_string(i++ % kNames) + ".mp3",
-                                                  false, 1, 0, 1));
+    benchmark::DoNotOptimize(
+        s.audio->play_effect("hour_" + std::to_string(i++ % kNames) + ".mp3", false, 1, 0, 1));
 }
 BENCHMARK(BM_FirstPlayOfAnHourLongEffect)->Iterations(kNames)->Unit(benchmark::kMicrosecond);
 
