@@ -14,7 +14,6 @@
 #include <map>
 #include <mutex>
 #include <set>
-#include <thread>
 #include <vector>
 
 #include "engine/core/file_io.h"
@@ -118,9 +117,14 @@ class SdlAudio : public AudioEngine {
  public:
   SdlAudio(Log& log, std::string assets_dir) : log_(log), assets_dir_(std::move(assets_dir)) {
     gains_.assign(kChannels, 1.0f);
-#ifndef __EMSCRIPTEN__
-    loader_ = std::thread([this] { load_effects(); });
-#endif
+    // An SDL thread, so that SDL's per-thread state (its error text) goes with it; where
+    // there are no threads (the web page) there is none, and the work is done at once.
+    loader_ = SDL_CreateThread(
+        [](void* self) {
+          static_cast<SdlAudio*>(self)->load_effects();
+          return 0;
+        },
+        "sound loader", this);
   }
   ~SdlAudio() override {
     {
@@ -128,7 +132,7 @@ class SdlAudio : public AudioEngine {
       quitting_ = true;
     }
     wake_.notify_all();
-    if (loader_.joinable()) loader_.join();
+    if (loader_) SDL_WaitThread(loader_, nullptr);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     for (auto& [name, e] : effects_)
@@ -165,9 +169,7 @@ class SdlAudio : public AudioEngine {
     music_volume_ = std::clamp(v, 0.0f, 1.0f);
     Mix_VolumeMusic(mixer_volume(music_volume_));
   }
-  float background_music_volume() const override {
-    return music_volume_;
-  }
+  float background_music_volume() const override { return music_volume_; }
 
   // An effect not decoded yet is decoded by the loader thread, so that the frame never waits
   // for it, and starts as soon as it is ready (unless all effects were stopped meanwhile).
@@ -218,9 +220,7 @@ class SdlAudio : public AudioEngine {
     for (size_t ch = 0; ch < gains_.size(); ++ch)
       Mix_Volume(static_cast<int>(ch), mixer_volume(gains_[ch] * effects_volume_));
   }
-  float effects_volume() const override {
-    return effects_volume_;
-  }
+  float effects_volume() const override { return effects_volume_; }
 
  private:
   std::string path_of(const std::string& file) const {
@@ -351,7 +351,7 @@ class SdlAudio : public AudioEngine {
   }
   // Wakes the loader; where there is none (the web page has no threads) its work is done now.
   void hand_over(std::unique_lock<std::mutex>& lock) {
-    if (loader_.joinable()) {
+    if (loader_) {
       wake_.notify_one();
       return;
     }
@@ -451,7 +451,7 @@ class SdlAudio : public AudioEngine {
   uint64_t scene_ = 0;
   uint64_t held_bytes_ = 0;
   bool quitting_ = false;
-  std::thread loader_;
+  SDL_Thread* loader_ = nullptr;
   std::vector<float> gains_;
   Mix_Music* music_ = nullptr;
   std::string music_bytes_;   // the file music_ streams from
