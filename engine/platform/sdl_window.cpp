@@ -572,6 +572,9 @@ int run_desktop(const LaunchOptions& given, StartHook hook, DesktopHostSetup hos
         rc = 1;
       }
       save_window_size(window, run.data_dir(), run.log());
+      // A store write still waiting for another game's lock is done while the trace has its
+      // clock.
+      director.store().finish();
       director.set_overlay(nullptr);
       if (!run.trace_ok()) rc = 1;
     }
