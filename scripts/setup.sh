@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake g++ ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libmpg123-dev
   libpng-dev libfreetype-dev fonts-dejavu-core
   libfluidsynth-dev fluid-soundfont-gm timgm6mb-soundfont libespeak-ng-dev espeak-ng-data
   libmp3lame-dev
