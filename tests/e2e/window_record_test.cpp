@@ -213,7 +213,7 @@ TEST_F(WindowHabitsTest, AKeptSizeLargerThanTheScreenIsFittedToIt) {
   launch({}, {}, /*sized=*/false);
   expect_record(R"({"kind":"scene","screen":"Loading_Screen"})");
   const std::string geometry =
-      display.xdotool_output("search --onlyvisible --name '^pearlbox_salon$' getwindowgeometry %1");
+      display.xdotool_output("getwindowgeometry " + window());
   int w = 0, h = 0;
   const size_t at = geometry.find("Geometry: ");
   ASSERT_NE(at, std::string::npos) << geometry;
