@@ -5,10 +5,11 @@ set -euo pipefail
 packages=(
   cmake g++ ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libmpg123-dev
   libpng-dev libfreetype-dev fonts-dejavu-core
   libfluidsynth-dev fluid-soundfont-gm timgm6mb-soundfont libespeak-ng-dev espeak-ng-data
   libmp3lame-dev
+  libharfbuzz-dev fonts-noto-core fonts-noto-cjk tesseract-ocr tesseract-ocr-eng
   libtinyxml2-dev nlohmann-json3-dev
   xvfb xauth xdotool clang-format
   emscripten chromium chromium-driver python3-selenium

@@ -8,6 +8,8 @@
 // they land on the character wherever the screen puts them.
 #include "art.h"
 
+#include "items.h"
+
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -47,15 +49,6 @@ uint32_t hash_name(const std::string& s) {
 
 // ---- characters -------------------------------------------------------------------------
 
-// Where a character's face sits: the point midway between the eyes (design points) and the
-// head's size factor (1 for the close-ups, 0.25 for the full-length figure).
-struct Rig {
-  Vec eye;
-  double k = 1;
-  Vec lips;
-  Vec P(double dx, double dy) const { return {eye.x + k * dx, eye.y + k * dy}; }
-};
-
 const Rig kSpaRig{{383.0, 642.79}, 1.0, {386.0, 479.05}};
 const Rig kMakeupRig{{375.0, 676.73}, 1.0, {375.01, 524.98}};
 const Rig kDressRig{{395.98, 919.33}, 0.25, {395.98, 878.40}};
@@ -89,17 +82,23 @@ void face_features(Canvas& c, const Rig& r, Colour skin, bool brows) {
   for (int s : {-1, 1})
     c.ellipse(r.P(228 * s, -60), 32 * k, 52 * k, shade);
   c.ellipse(r.P(0, -55), 228 * k, 290 * k, skin);
-  c.polyline({r.P(-14, -70), r.P(-4, -100), r.P(14, -104)}, 5 * k, shade);
+  // A small button nose: its tip's soft curve and a light spot.
+  c.polyline({r.P(-16, -92), r.P(-8, -101), r.P(8, -101), r.P(16, -92)}, 4 * k, shade);
+  c.ellipse(r.P(-3, -84), 6 * k, 4 * k, with_alpha(lighter(skin, 0.5), 0.7));
   // Eyelid lines around the eye holes.
   for (int s : {-1, 1}) {
     c.ring(r.P(102 * s, 0), 50 * k, 30 * k, 5 * k, darker(skin, 0.35));
+    // Soft round arches, higher at the inner end: a friendly face.
     if (brows)
-      c.polyline({r.P(s * 48, 66), r.P(s * 100, 84), r.P(s * 156, 70)}, 8 * k, rgb(70, 45, 30));
+      c.polyline(
+          {r.P(s * 42, 76), r.P(s * 70, 88), r.P(s * 104, 93), r.P(s * 138, 87), r.P(s * 160, 74)},
+          7 * k, rgb(92, 60, 40));
   }
 }
 
+// The scalp under the worn hair: smaller than the closest haircut, so no style shows it.
 void hair_cap(Canvas& c, const Rig& r, Colour hair) {
-  c.ellipse(r.P(0, 30), 250 * r.k, 300 * r.k, hair);
+  c.ellipse(r.P(0, 40), 232 * r.k, 262 * r.k, hair);
 }
 
 // A close-up head and shoulders, with holes where the eye sprites show through.
@@ -116,115 +115,27 @@ void closeup_character(Canvas& c, const Rig& r, Colour skin, Colour top) {
 // character), otherwise the game layers those on as separate sprites.
 void full_body(Canvas& c, Colour skin, bool complete);
 
-// ---- worn items, drawn on a rig -------------------------------------------------------
-
-void draw_hair(Canvas& c, const Rig& r, Colour col, int style, int number, TextRenderer* text) {
-  const double k = r.k;
-  Colour dark = darker(col, 0.25);
-  double len = (style % 5 == 1) ? -200 : (style % 5 == 2) ? -460 : -330;
-  // Back of the hair: the cap and two side locks.
-  c.ellipse(r.P(0, 40), 270 * k, 300 * k, col);
-  for (int s : {-1, 1}) {
-    c.capsule(r.P(225 * s, 20), r.P(235 * s, len), 72 * k, col);
-    if (style % 5 == 3)  // curls
-      for (int i = 0; i < 6; ++i)
-        c.circle(r.P((262 + (i % 2) * 14) * s, 40 - i * 70), 38 * k, col);
-  }
-  if (style % 5 == 4) c.circle(r.P(0, 350), 95 * k, col);                     // a bun on top
-  if (style % 5 == 0) c.capsule(r.P(230, 200), r.P(330, -150), 60 * k, col);  // ponytail
-  // Strands so that the shape reads as hair.
-  for (int i = -3; i <= 3; ++i)
-    c.polyline({r.P(i * 60, 300), r.P(i * 75, 180), r.P(i * 90, 60)}, 5 * k, dark);
-  // The face shows through; a fringe stays on the forehead.
-  c.ellipse(r.P(0, -75), 212 * k, 262 * k, kWhite, Blend::kErase);
-  c.ellipse(r.P(-60, 190), 150 * k, 48 * k, col);
-  c.ellipse(r.P(90, 182), 120 * k, 40 * k, col);
-  if (text && number > 0) {
-    c.circle(r.P(0, 290), 34 * k, kWhite);
-    text->draw(c, std::to_string(number), r.P(0, 290), static_cast<int>(40 * k), dark);
-  }
-}
-
-void draw_earrings(Canvas& c, const Rig& r, Colour col, int style) {
-  const double k = r.k;
-  for (int s : {-1, 1}) {
-    Vec lobe = r.P(228 * s, -100);
-    c.circle(lobe, 9 * k, darker(col, 0.2));
-    Vec p = r.P(228 * s, -150);
-    switch (style % 4) {
-      case 0:
-        c.ring(r.P(228 * s, -135), 30 * k, 32 * k, 7 * k, col);
-        break;
-      case 1:
-        c.capsule(lobe, p, 3 * k, darker(col, 0.3));
-        c.star(p, 22 * k, 9 * k, 5, 0, col);
-        break;
-      case 2:
-        c.capsule(lobe, p, 3 * k, darker(col, 0.3));
-        c.heart(p, 44 * k, col);
-        break;
-      default:
-        c.capsule(lobe, p, 3 * k, darker(col, 0.3));
-        c.ellipse(p, 14 * k, 22 * k, col);
-        c.circle({p.x - 4 * k, p.y + 6 * k}, 4 * k, lighter(col, 0.6));
+// A hand with four fingers and a thumb, `angle` the way the fingers point (degrees, 0 =
+// right, 90 = up); `thumb` is +1 or -1, the side the thumb sticks out to.
+void hand(Canvas& c, Vec wrist, double angle, double thumb, Colour skin) {
+  const double a = angle * kPi / 180;
+  const Vec d{std::cos(a), std::sin(a)}, n{-d.y, d.x};
+  const Colour line = darker(skin, 0.12);
+  Vec palm{wrist.x + d.x * 12, wrist.y + d.y * 12};
+  for (int pass = 0; pass < 2; ++pass) {
+    Colour col = pass == 0 ? line : skin;
+    double grow = pass == 0 ? 1.2 : 0;
+    for (int f = 0; f < 4; ++f) {
+      double off = (f - 1.5) * 6.2, len = f == 0 || f == 3 ? 12 : 15;
+      Vec base{palm.x + n.x * off + d.x * 6, palm.y + n.y * off + d.y * 6};
+      c.capsule(base, {base.x + d.x * len, base.y + d.y * len}, 3.3 + grow, col);
     }
-  }
-}
-
-void draw_necklace(Canvas& c, Vec left, Vec right, Vec pend, double size, Colour col, int number,
-                   TextRenderer* text) {
-  std::vector<Vec> chain;
-  for (int i = 0; i <= 24; ++i) {
-    double t = i / 24.0;
-    double x = left.x + (right.x - left.x) * t;
-    double sag = std::sin(t * kPi);
-    double y = left.y + (right.y - left.y) * t - sag * (left.y - pend.y);
-    chain.push_back({x, y});
-  }
-  c.polyline(chain, size * 0.12, darker(col, 0.15));
-  for (size_t i = 2; i + 2 < chain.size(); i += 2)
-    c.circle(chain[i], size * 0.2, col);
-  c.circle(pend, size, col);
-  c.ring(pend, size, size, size * 0.15, darker(col, 0.3));
-  if (text && number > 0)
-    text->draw(c, std::to_string(number), pend, static_cast<int>(size * 1.3 * c.scale()), kWhite);
-}
-
-// Dress silhouettes on the full-length figure (design points).
-void draw_dress(Canvas& c, Colour col, int style, int number, TextRenderer& text) {
-  double hem_y = 300 - (style % 3) * 50;  // knee, calf or ankle
-  double flare = 95 + (style % 4) * 22;   // half width at the hem
-  double cx = 396;
-  Colour dark = darker(col, 0.22);
-  std::vector<Vec> body = {{cx - 52, 786}, {cx - 30, 790}, {cx, 770},     {cx + 30, 790},
-                           {cx + 52, 786}, {cx + 48, 640}, {cx + 42, 565}};
-  if (style % 5 == 4) {  // mermaid: narrow, then a flared hem
-    body.insert(body.end(),
-                {{cx + 50, 380}, {cx + flare, hem_y}, {cx - flare, hem_y}, {cx - 50, 380}});
-  } else {
-    body.insert(body.end(), {{cx + flare, hem_y}, {cx - flare, hem_y}});
-  }
-  body.insert(body.end(), {{cx - 42, 565}, {cx - 48, 640}});
-  c.polygon(body, col);
-  c.round_rect({cx, 565}, 92, 18, 8, dark);  // waist band
-  for (int i = 1; i <= 3; ++i)               // skirt folds
-    c.capsule({cx + (i - 2) * 30.0, 540}, {cx + (i - 2) * flare * 0.6, hem_y + 12}, 3, dark);
-  if (style % 2 == 0)
-    for (int i = 0; i < 5; ++i)
-      c.circle({cx - 40.0 + i * 20, 700}, 5, lighter(col, 0.5));
-  if (number > 0) {  // the item's number; the menu's own outfit has none
-    c.circle({cx, 470}, 24, kWhite);
-    text.draw(c, std::to_string(number), {cx, 470}, 30, dark);
-  }
-}
-
-void draw_shoes(Canvas& c, Colour col, int style) {
-  for (double fx : {366.0, 426.0}) {
-    double dir = fx < 396 ? -1 : 1;
-    c.round_rect({fx + dir * 6, 134}, 58, 26, 12, col);
-    if (style % 2 == 0) c.round_rect({fx - dir * 18, 120}, 10, 22, 3, darker(col, 0.3));  // heel
-    c.capsule({fx - 14, 148}, {fx + 14, 148}, 3, darker(col, 0.3));                       // strap
-    if (style % 3 == 1) c.circle({fx + dir * 20, 140}, 6, lighter(col, 0.6));
+    Vec tb{palm.x + n.x * thumb * 10, palm.y + n.y * thumb * 10};
+    c.capsule(
+        tb,
+        {tb.x + (n.x * thumb * 0.8 + d.x * 0.6) * 12, tb.y + (n.y * thumb * 0.8 + d.y * 0.6) * 12},
+        3.6 + grow, col);
+    c.ellipse(palm, 13 + grow, 13 + grow, col);
   }
 }
 
@@ -232,35 +143,33 @@ void full_body(Canvas& c, Colour skin, bool complete) {
   const Rig& r = kDressRig;
   Colour limb = darker(skin, 0.05);
   if (!complete) hair_cap(c, r, kHairBrown);
-  // Legs, arms, torso, neck and head.
+  // Legs, arms with their hands, torso, neck and head.
   c.capsule({372, 470}, {366, 150}, 22, limb);
   c.capsule({420, 470}, {426, 150}, 22, limb);
   c.polyline({{334, 770}, {300, 640}, {288, 520}}, 17, limb);
-  c.circle({288, 505}, 20, limb);
+  hand(c, {288, 516}, -92, -1, limb);
   c.polyline({{458, 772}, {548, 700}, {527, 737}}, 17, limb);
-  c.circle({520, 762}, 20, limb);
+  hand(c, {526, 742}, 100, 1, limb);
   c.polygon({{330, 782}, {462, 782}, {444, 560}, {456, 470}, {336, 470}, {348, 560}}, skin);
   c.capsule({396, 850}, {396, 780}, 17, limb);
-  if (complete) {
-    draw_hair(c, r, rgb(120, 70, 40), 2, 0, nullptr);
-  }
   face_features(c, r, skin, true);
   if (complete) {
-    // The menu's character carries her own eyes, lips and a default outfit.
+    // The menu's character carries her own eyes, lips, hair and a default outfit.
     for (int s : {-1, 1}) {
       Vec e = r.P(102 * s, 0);
       c.ellipse(e, 46 * r.k, 26 * r.k, kWhite);
       c.circle({e.x, e.y - 1}, 20 * r.k, rgb(70, 120, 190));
       c.circle({e.x, e.y - 1}, 9 * r.k, kInk);
     }
-    c.ellipse(r.lips, 16, 7, rgb(214, 64, 96));
+    draw_lips(c, r.lips, r.k, rgb(214, 64, 96), 1);
     for (int s : {-1, 1})
       c.soft_dot(r.P(125 * s, -120), 44 * r.k, rgb(240, 120, 140, 110));
+    // The hair on a layer of its own: its face window must not cut through the body.
+    Canvas hair = c.layer();
+    draw_hair(hair, r, rgb(120, 70, 40), 3);
+    c.draw_scaled(hair, 0, 0, c.width(), c.height());
   } else {
     eye_holes(c, r);
-    // A plain white slip under the dresses.
-    c.polygon({{346, 780}, {446, 780}, {440, 560}, {452, 470}, {340, 470}, {352, 560}},
-              rgb(250, 250, 252));
   }
 }
 
@@ -289,65 +198,73 @@ void badge(Canvas& c, TextRenderer& t, int number, Vec at, double r) {
   t.draw(c, std::to_string(number), at, static_cast<int>(r * 1.15), kInk);
 }
 
-// Miniatures for the item thumbnails, drawn around (0, 0) in a box of about `s` units.
+// Where the items sit on the characters (design points): the necklaces' collar on the makeup
+// screen, just above its bottom panel, and on the full-length figure, with their sizes.
+const Vec kMakeupCollar{375, 282};
+const Vec kDressCollar{396, 793};
+const double kDressCollarK = 0.27;
+
+// Composites a part drawn on its own layer (so that its erasing touches only itself).
+template <typename Draw>
+void on_layer(Canvas& c, Draw draw) {
+  Canvas part = c.layer();
+  draw(part);
+  c.draw_scaled(part, 0, 0, c.width(), c.height());
+}
+
+// An eye for the thumbnails of the eye makeup: its white, iris and lid, `k` the eye's scale.
+void thumb_eye(Canvas& c, Vec e, double k) {
+  c.ellipse(e, 50 * k, 30 * k, darker(kSkin, 0.3));
+  c.ellipse(e, 46 * k, 26 * k, kWhite);
+  c.circle(e, 19 * k, rgb(70, 120, 190));
+  c.circle(e, 9 * k, kInk);
+}
+
+// Miniatures for the item thumbnails, drawn around (0, 0) in a box of about `s` units: the
+// item's own drawing, scaled, so that the thumbnail shows what the tap puts on.
 void miniature(Canvas& c, const std::string& what, Colour col, double s, int n) {
-  Colour dark = darker(col, 0.3);
   if (what == "lens") {
-    c.circle({0, 0}, s * 0.36, dark);
-    c.circle({0, 0}, s * 0.32, col);
-    c.circle({0, 0}, s * 0.13, kInk);
-    c.circle({-s * 0.1, s * 0.1}, s * 0.06, kWhite);
-  } else if (what == "lash" || what == "shadow") {
-    if (what == "shadow") c.ellipse({0, s * 0.08}, s * 0.42, s * 0.26, col);
-    c.ellipse({0, -s * 0.04}, s * 0.32, s * 0.16, kWhite);
-    c.circle({0, -s * 0.04}, s * 0.12, rgb(70, 120, 190));
-    c.ring({0, -s * 0.04}, s * 0.32, s * 0.16, s * 0.03, kInk);
-    if (what == "lash")
-      for (int i = -3; i <= 3; ++i) {
-        double a = kPi / 2 + i * 0.28;
-        Vec b{s * 0.3 * std::cos(a), -s * 0.04 + s * 0.16 * std::sin(a)};
-        c.capsule(b, {b.x * 1.45, b.y + s * 0.16}, s * 0.022, col);
-      }
+    double k = s / 100;
+    thumb_eye(c, {0, 0}, k * 0.95);
+    draw_lenses(c, {-102 * k, 0}, k, col, n);
+  } else if (what == "lash") {
+    double k = s / 125;
+    thumb_eye(c, {3 * k, -2 * k}, k);
+    draw_lashes(c, {-105 * k, s * 0.1}, k, col, n);
+  } else if (what == "shadow") {
+    double k = s / 140;
+    thumb_eye(c, {0, -12 * k}, k);
+    on_layer(c, [&](Canvas& l) { draw_shadow(l, {-102 * k, 0}, k, col, n); });
   } else if (what == "hair") {
-    Rig r{{0, s * 0.1}, s / 900.0, {0, 0}};
+    Rig r{{0, s * 0.17}, s / 1030.0, {0, 0}};
     c.ellipse(r.P(0, -55), 228 * r.k, 290 * r.k, kSkin);
-    draw_hair(c, r, col, n, 0, nullptr);
+    on_layer(c, [&](Canvas& l) { draw_hair(l, r, col, n); });
   } else if (what == "lips") {
-    c.ellipse({-s * 0.13, s * 0.05}, s * 0.2, s * 0.11, col);
-    c.ellipse({s * 0.13, s * 0.05}, s * 0.2, s * 0.11, col);
-    c.ellipse({0, -s * 0.07}, s * 0.3, s * 0.13, col);
-    c.capsule({-s * 0.28, 0}, {s * 0.28, 0}, s * 0.012, dark);
+    draw_lips(c, {0, 0}, s / 130, col, n);
   } else if (what == "blush") {
-    c.circle({0, 0}, s * 0.4, rgb(60, 60, 70));
-    c.circle({0, 0}, s * 0.34, lighter(col, 0.1));
-    c.soft_dot({-s * 0.08, s * 0.08}, s * 0.2, lighter(col, 0.6));
+    double k = s / 150;
+    c.circle({0, 0}, 62 * k, kSkin);
+    draw_blush(c, {-125 * k, 0}, k, col, n);
   } else if (what == "earring") {
-    Rig r{{-228 * s / 300.0, s * 0.3}, s / 300.0, {0, 0}};
-    c.ellipse({0, s * 0.2}, s * 0.1, s * 0.16, kSkin);
+    double k = s / 190;
+    Rig r{{-228 * k, 150 * k}, k, {0, 0}};
+    c.ellipse(r.P(228, -60), 34 * k, 54 * k, darker(kSkin, 0.12));
     draw_earrings(c, r, col, n);
   } else if (what == "necklace") {
-    draw_necklace(c, {-s * 0.36, s * 0.3}, {s * 0.36, s * 0.3}, {0, -s * 0.2}, s * 0.1, col, 0,
-                  nullptr);
-  } else if (what == "dress") {
-    // Reuse the full dress silhouette, scaled into the box.
-    double k = s / 620.0;
-    std::vector<Vec> body;
-    double hem = 300 - (n % 3) * 50, flare = 95 + (n % 4) * 22;
-    for (Vec p : std::vector<Vec>{
-             {-52, 786}, {52, 786}, {42, 565}, {flare, hem}, {-flare, hem}, {-42, 565}})
-      body.push_back({p.x * k, (p.y - 545) * k});
-    c.polygon(body, col);
-    c.round_rect({0, 20 * k}, 92 * k, 18 * k, 8 * k, dark);
-  } else if (what == "shoes") {
-    c.round_rect({0, -s * 0.05}, s * 0.6, s * 0.22, s * 0.1, col);
-    c.polygon({{-s * 0.3, -s * 0.05}, {-s * 0.1, s * 0.25}, {s * 0.05, -s * 0.05}}, col);
-    if (n % 2 == 0) c.round_rect({-s * 0.26, -s * 0.2}, s * 0.06, s * 0.2, 2, dark);
+    double k = s / 165;
+    c.capsule({0, s * 0.55}, {0, s * 0.1}, 62 * k, kSkin);
+    draw_necklace(c, {0, s * 0.15}, k, col, n);
   } else if (what == "bracelet") {
-    c.ring({0, 0}, s * 0.34, s * 0.2, s * 0.08, col);
-    for (int i = 0; i < 8; ++i) {
-      double a = i * kPi / 4;
-      c.circle({s * 0.34 * std::cos(a), s * 0.2 * std::sin(a)}, s * 0.05, lighter(col, 0.5));
-    }
+    draw_bracelet(c, {0, 0}, s / 58, col, n);
+  } else if (what == "dress" || what == "shoes") {
+    // The figure's own drawing, moved into the box: design space around the item's middle.
+    Vec o = c.to_pixel({0, 0});
+    double k = what == "dress" ? s / 740 : s / 150;
+    c.anchor(o, what == "dress" ? Vec{396, 450} : Vec{396, 140}, c.scale() * k);
+    if (what == "dress")
+      draw_dress(c, col, n);
+    else
+      draw_shoes(c, col, n);
   }
 }
 
@@ -361,6 +278,7 @@ struct Ctx {
   int W, H;
   Colour col;
   int n;
+  bool labels;  // the debugging look: labels, numbers and screen names on the pictures
 };
 
 bool place(Ctx& x, Rig* rig = nullptr) {
@@ -382,12 +300,26 @@ bool place(Ctx& x, Rig* rig = nullptr) {
 
 bool r_gradient(Ctx& x) {
   x.c.vertical_gradient(lighter(x.col, 0.45), darker(x.col, 0.12));
-  // A soft stripe along the bottom carries the screen's name, so that a screenshot shows
-  // which floor we are on. The name sits low in the middle: the top corners hold the hub's and
-  // the activities' buttons, and the spas' bottom panels cover it whole.
   x.c.centre_origin();
-  x.c.round_rect({0, -x.H / 2.0 + 40}, x.W, 80, 0, with_alpha(darker(x.col, 0.2), 0.35));
-  x.t.draw(x.c, x.e.label, {0, -x.H / 2.0 + 18}, 18, with_alpha(darker(x.col, 0.6), 0.85), x.W / 3);
+  if (x.labels) {
+    // The screen's name low in the middle, so that a screenshot shows which floor we are on.
+    x.c.round_rect({0, -x.H / 2.0 + 40}, x.W, 80, 0, with_alpha(darker(x.col, 0.2), 0.35));
+    x.t.draw(x.c, x.e.label, {0, -x.H / 2.0 + 18}, 18, with_alpha(darker(x.col, 0.6), 0.85),
+             x.W / 3);
+    return true;
+  }
+  // Soft bubbles of light and a few sparkles, placed by the file name so that every screen
+  // has its own; pale, so that nothing on top is lost in them.
+  Rng rng(hash_name(x.e.name));
+  for (int i = 0; i < 14; ++i) {
+    Vec p{rng.range(-x.W / 2.0, x.W / 2.0), rng.range(-x.H / 2.0, x.H / 2.0)};
+    x.c.soft_dot(p, rng.range(40, 110), with_alpha(kWhite, rng.range(0.18, 0.35)), 0.6);
+  }
+  for (int i = 0; i < 10; ++i) {
+    Vec p{rng.range(-x.W / 2.0, x.W / 2.0), rng.range(-x.H / 2.0, x.H / 2.0)};
+    double r = rng.range(6, 14);
+    x.c.star(p, r, r * 0.25, 4, 0, with_alpha(kWhite, 0.55));
+  }
   return true;
 }
 
@@ -437,54 +369,216 @@ bool r_splash(Ctx& x) {
              3, with_alpha(rgb(150, 50, 80), title_a));
     x.t.draw(x.c, "makeover game", {0, -290}, 30, with_alpha(rgb(120, 40, 70), title_a), 700);
   }
-  x.t.draw_at_pixel(x.c, "splash " + std::to_string(x.n) + "/47", 12, 10, 16,
-                    rgb(120, 40, 70, 160));
+  if (x.labels)
+    x.t.draw_at_pixel(x.c, "splash " + std::to_string(x.n) + "/47", 12, 10, 16,
+                      rgb(120, 40, 70, 160));
   return true;
+}
+
+// The language's own name in its own script: the `lang=` option names the language.
+bool script_label(Ctx& x, Vec at, int px, Colour col, int max_w, int outline, Colour oc) {
+  std::string lang = x.e.option("lang");
+  if (lang.empty()) {
+    x.error = "look '" + x.e.recipe + "' needs lang=CODE";
+    return false;
+  }
+  return x.t.draw_script(x.c, x.e.label, lang, at, px, col, max_w, outline, oc, &x.error);
 }
 
 bool r_title(Ctx& x) {
   x.c.round_rect({0, -4}, x.W - 10, x.H - 14, 50, darker(x.col, 0.3));
   x.c.round_rect({0, 0}, x.W - 14, x.H - 14, 48, x.col);
   x.c.round_rect_outline({0, 0}, x.W - 34, x.H - 34, 38, 4, with_alpha(kWhite, 0.7));
-  x.t.draw(x.c, "Pearlbox Salon", {0, 18}, 64, kWhite, x.W - 60, 3, darker(x.col, 0.45));
-  x.t.draw(x.c, x.e.label, {0, -48}, 26, with_alpha(kWhite, 0.95), x.W - 80);
-  return true;
+  x.t.draw(x.c, "Pearlbox Salon", {0, 24}, 60, kWhite, x.W - 60, 3, darker(x.col, 0.45));
+  return script_label(x, {0, -42}, 40, with_alpha(kWhite, 0.97), x.W - 90, 2, darker(x.col, 0.4));
 }
 
 bool r_language(Ctx& x) {
   x.c.round_rect({0, -4}, x.W - 6, x.H - 10, 30, darker(x.col, 0.35));
   x.c.round_rect({0, 0}, x.W - 8, x.H - 10, 30, x.col);
-  std::string name = x.e.label, code;
-  size_t p = name.find(" (");
-  if (p != std::string::npos) {
-    code = name.substr(p + 2, name.size() - p - 3);
-    name = name.substr(0, p);
+  x.c.ellipse({0, x.H * 0.2}, x.W * 0.38, x.H * 0.14, with_alpha(kWhite, 0.18));
+  return script_label(x, {0, 2}, 54, kWhite, x.W - 36, 2, darker(x.col, 0.5));
+}
+
+// ---- button icons: what each round button does, drawn in white around (0, 0), `r` the
+// button's radius --------------------------------------------------------------------------
+
+void icon_play(Canvas& c, double r, Colour) {
+  c.polygon({{-r * 0.28, r * 0.42}, {r * 0.5, 0}, {-r * 0.28, -r * 0.42}}, kWhite);
+}
+
+void icon_video(Canvas& c, double r, Colour col) {
+  // A film clapper.
+  c.round_rect({0, -r * 0.12}, r * 1.0, r * 0.62, r * 0.08, kWhite);
+  c.polygon({{-r * 0.5, r * 0.22}, {r * 0.5, r * 0.22}, {r * 0.44, r * 0.5}, {-r * 0.56, r * 0.5}},
+            kWhite);
+  for (int i = 0; i < 3; ++i)
+    c.polygon({{-r * 0.36 + i * r * 0.32, r * 0.24},
+               {-r * 0.22 + i * r * 0.32, r * 0.24},
+               {-r * 0.26 + i * r * 0.32, r * 0.48},
+               {-r * 0.4 + i * r * 0.32, r * 0.48}},
+              col);
+  c.polygon({{-r * 0.1, -r * 0.02}, {r * 0.18, -r * 0.14}, {-r * 0.1, -r * 0.28}}, col);
+}
+
+void icon_globe(Canvas& c, double r, Colour col) {
+  c.circle({0, 0}, r * 0.5, kWhite);
+  c.ring({0, 0}, r * 0.22, r * 0.46, r * 0.06, col);
+  c.capsule({0, -r * 0.46}, {0, r * 0.46}, r * 0.03, col);
+  for (double y : {-0.22, 0.0, 0.22})
+    c.capsule({-r * 0.44 * std::sqrt(1 - y * y * 4), r * y},
+              {r * 0.44 * std::sqrt(1 - y * y * 4), r * y}, r * 0.03, col);
+}
+
+void icon_close(Canvas& c, double r, Colour) {
+  c.capsule({-r * 0.3, -r * 0.3}, {r * 0.3, r * 0.3}, r * 0.11, kWhite);
+  c.capsule({-r * 0.3, r * 0.3}, {r * 0.3, -r * 0.3}, r * 0.11, kWhite);
+}
+
+void icon_home(Canvas& c, double r, Colour col) {
+  c.polygon({{-r * 0.52, 0}, {0, r * 0.48}, {r * 0.52, 0}}, kWhite);
+  c.round_rect({0, -r * 0.2}, r * 0.72, r * 0.5, r * 0.04, kWhite);
+  c.round_rect({0, -r * 0.28}, r * 0.2, r * 0.34, r * 0.04, col);
+}
+
+void icon_hub(Canvas& c, double r, Colour) {
+  // The hub's grid of activity tiles.
+  for (int i = 0; i < 4; ++i)
+    c.round_rect({(i % 2 ? 1 : -1) * r * 0.22, (i / 2 ? 1 : -1) * r * 0.22}, r * 0.36, r * 0.36,
+                 r * 0.08, kWhite);
+}
+
+void icon_rate(Canvas& c, double r, Colour) {
+  c.star({0, -r * 0.03}, r * 0.55, r * 0.24, 5, 0, kWhite);
+}
+
+void icon_speaker(Canvas& c, double r, Colour col, bool on) {
+  c.round_rect({-r * 0.3, 0}, r * 0.24, r * 0.34, r * 0.04, kWhite);
+  c.polygon({{-r * 0.3, r * 0.17}, {0, r * 0.42}, {0, -r * 0.42}, {-r * 0.3, -r * 0.17}}, kWhite);
+  if (on) {
+    for (int i = 1; i <= 2; ++i) {
+      std::vector<Vec> arc;
+      for (int k = -4; k <= 4; ++k) {
+        double a = k * 0.18;
+        arc.push_back({r * (0.06 + 0.18 * i) * std::cos(a), r * (0.06 + 0.18 * i) * std::sin(a)});
+      }
+      c.polyline(arc, r * 0.05, kWhite);
+    }
+  } else {
+    c.capsule({r * 0.14, -r * 0.16}, {r * 0.46, r * 0.16}, r * 0.06, kWhite);
+    c.capsule({r * 0.14, r * 0.16}, {r * 0.46, -r * 0.16}, r * 0.06, kWhite);
   }
-  x.t.draw(x.c, name, {0, 14}, 40, kWhite, x.W - 30, 2, darker(x.col, 0.5));
-  x.t.draw(x.c, code, {0, -40}, 26, with_alpha(kWhite, 0.9), x.W - 30);
-  return true;
+  (void)col;
+}
+
+void icon_share(Canvas& c, double r, Colour) {
+  // Three dots joined: the sharing sign.
+  Vec a{r * 0.3, r * 0.3}, b{-r * 0.3, 0}, d{r * 0.3, -r * 0.3};
+  c.capsule(a, b, r * 0.06, kWhite);
+  c.capsule(d, b, r * 0.06, kWhite);
+  for (Vec p : {a, b, d})
+    c.circle(p, r * 0.14, kWhite);
+}
+
+void icon_more(Canvas& c, double r, Colour) {
+  for (int i = -1; i <= 1; ++i)
+    c.circle({i * r * 0.32, 0}, r * 0.12, kWhite);
+}
+
+void icon_camera_small(Canvas& c, double r, Colour col) {
+  c.round_rect({0, -r * 0.06}, r * 1.0, r * 0.66, r * 0.12, kWhite);
+  c.round_rect({0, r * 0.3}, r * 0.36, r * 0.2, r * 0.05, kWhite);
+  c.circle({0, -r * 0.06}, r * 0.24, col);
+  c.circle({0, -r * 0.06}, r * 0.14, kWhite);
+}
+
+void icon_background(Canvas& c, double r, Colour col) {
+  // A little picture: hills and a sun in a frame.
+  c.round_rect({0, 0}, r * 1.0, r * 0.78, r * 0.08, kWhite);
+  c.round_rect({0, 0}, r * 0.86, r * 0.64, r * 0.04, col);
+  c.polygon({{-r * 0.43, -r * 0.32},
+             {-r * 0.12, r * 0.08},
+             {r * 0.1, -r * 0.12},
+             {r * 0.22, 0},
+             {r * 0.43, -r * 0.32}},
+            kWhite);
+  c.circle({r * 0.22, r * 0.18}, r * 0.09, kWhite);
+}
+
+void icon_facebook(Canvas& c, double r, Colour) {
+  // The letter f drawn as strokes.
+  c.polyline(
+      {{r * 0.22, r * 0.42}, {r * 0.06, r * 0.42}, {-r * 0.06, r * 0.32}, {-r * 0.06, -r * 0.46}},
+      r * 0.1, kWhite);
+  c.capsule({-r * 0.22, r * 0.06}, {r * 0.2, r * 0.06}, r * 0.09, kWhite);
+}
+
+void icon_twitter(Canvas& c, double r, Colour col) {
+  // A small bird.
+  c.ellipse({0, -r * 0.04}, r * 0.36, r * 0.26, kWhite);
+  c.circle({r * 0.24, r * 0.16}, r * 0.16, kWhite);
+  c.polygon({{r * 0.36, r * 0.2}, {r * 0.56, r * 0.16}, {r * 0.38, r * 0.08}}, kWhite);
+  c.polygon({{-r * 0.2, 0}, {-r * 0.58, r * 0.3}, {-r * 0.3, -r * 0.2}}, kWhite);
+  c.circle({r * 0.28, r * 0.2}, r * 0.04, col);
+}
+
+void icon_gear(Canvas& c, double r, Colour col) {
+  for (int i = 0; i < 8; ++i) {
+    double a = i * kPi / 4;
+    c.capsule({0, 0}, {r * 0.5 * std::cos(a), r * 0.5 * std::sin(a)}, r * 0.12, kWhite);
+  }
+  c.circle({0, 0}, r * 0.4, kWhite);
+  c.circle({0, 0}, r * 0.17, col);
 }
 
 bool r_button(Ctx& x) {
   double r = std::min(x.W, x.H) / 2.0 - 2;
   button_face(x.c, x.col, r);
-  if (x.e.variant == "gear") {
-    for (int i = 0; i < 8; ++i) {
-      double a = i * kPi / 4;
-      x.c.capsule({0, 6}, {r * 0.5 * std::cos(a), 6 + r * 0.5 * std::sin(a)}, r * 0.1, kWhite);
-    }
-    x.c.circle({0, 6}, r * 0.36, kWhite);
-    x.c.circle({0, 6}, r * 0.16, x.col);
-    label(x.t, x.c, x.e.label, {0, -r * 0.62}, static_cast<int>(r * 0.3), kWhite,
-          static_cast<int>(r * 1.5), 1);
-    return true;
-  }
-  if (x.e.variant != "round") {
-    x.error = "unknown button variant '" + x.e.variant + "' (round or gear)";
+  const std::string& v = x.e.variant;
+  if (v != "round" && v != "gear") {
+    x.error = "unknown button variant '" + v + "' (round or gear)";
     return false;
   }
-  int px = x.e.label.size() <= 2 ? static_cast<int>(r * 0.9) : static_cast<int>(r * 0.42);
-  label(x.t, x.c, x.e.label, {0, 0}, px, kWhite, static_cast<int>(r * 1.6), 2, darker(x.col, 0.55));
+  if (x.labels) {
+    if (v == "gear") {
+      x.c.place_at(0, -6);
+      icon_gear(x.c, r, x.col);
+      x.c.centre_origin();
+      label(x.t, x.c, x.e.label, {0, -r * 0.62}, static_cast<int>(r * 0.3), kWhite,
+            static_cast<int>(r * 1.5), 1);
+      return true;
+    }
+    int px = x.e.label.size() <= 2 ? static_cast<int>(r * 0.9) : static_cast<int>(r * 0.42);
+    label(x.t, x.c, x.e.label, {0, 0}, px, kWhite, static_cast<int>(r * 1.6), 2,
+          darker(x.col, 0.55));
+    return true;
+  }
+  // The button's picture says what it does; the label in the manifest names the picture.
+  using Icon = void (*)(Canvas&, double, Colour);
+  static const std::map<std::string, Icon> kIcons = {
+      {"PLAY", icon_play},
+      {"VIDEO", icon_video},
+      {"LANGUAGE", icon_globe},
+      {"X", icon_close},
+      {"HOME", icon_home},
+      {"HUB", icon_hub},
+      {"RATE", icon_rate},
+      {"SOUND ON", [](Canvas& c, double r, Colour col) { icon_speaker(c, r, col, true); }},
+      {"SOUND OFF", [](Canvas& c, double r, Colour col) { icon_speaker(c, r, col, false); }},
+      {"SHARE", icon_share},
+      {"MORE", icon_more},
+      {"CAMERA", icon_camera_small},
+      {"BG", icon_background},
+      {"FACEBOOK", icon_facebook},
+      {"TWITTER", icon_twitter},
+      {"SETTINGS", icon_gear},
+  };
+  auto it = kIcons.find(v == "gear" ? "SETTINGS" : x.e.label);
+  if (it == kIcons.end()) {
+    x.error = "no icon for the button '" + x.e.label + "'";
+    return false;
+  }
+  it->second(x.c, r, darker(x.col, 0.05));
   return true;
 }
 
@@ -603,7 +697,14 @@ bool r_tile(Ctx& x) {
   x.c.place_at(0, -30 / k, k);
   it->second.draw(x.c);
   x.c.centre_origin();
-  label(x.t, x.c, x.e.label, {0, -x.H / 2.0 + 44}, 30, kWhite, x.W - 30, 2, darker(x.col, 0.5));
+  if (x.labels) {
+    label(x.t, x.c, x.e.label, {0, -x.H / 2.0 + 44}, 30, kWhite, x.W - 30, 2, darker(x.col, 0.5));
+  } else {
+    // Three stars under the window: the reward the activity promises.
+    for (int i = -1; i <= 1; ++i)
+      x.c.star({i * 44.0, -x.H / 2.0 + 42 + (i == 0) * 6}, i == 0 ? 20 : 16, i == 0 ? 8 : 6.5, 5, 0,
+               lighter(x.col, 0.75));
+  }
   return true;
 }
 
@@ -616,7 +717,24 @@ bool r_banner(Ctx& x) {
                {x.W / 2.0 - 2, x.H / 2.0 - 20}},
               darker(x.col, 0.25));
   x.c.round_rect({0, 0}, x.W - 90, x.H - 20, 18, x.col);
-  x.t.draw(x.c, x.e.label, {0, 0}, 46, kWhite, x.W - 120, 2, darker(x.col, 0.5));
+  if (x.labels) {
+    x.t.draw(x.c, x.e.label, {0, 0}, 46, kWhite, x.W - 120, 2, darker(x.col, 0.5));
+    return true;
+  }
+  // More to come: a padlock between gift boxes.
+  x.c.round_rect({0, -10}, 56, 44, 8, kWhite);
+  x.c.ring({0, 14}, 17, 20, 8, kWhite);
+  x.c.round_rect({0, -20}, 56, 22, 0, kWhite);
+  x.c.circle({0, -8}, 6, x.col);
+  x.c.round_rect({0, -16}, 4, 12, 2, x.col);
+  for (int s : {-1, 1}) {
+    Vec g{s * 110.0, -4};
+    x.c.round_rect(g, 50, 40, 6, lighter(x.col, 0.7));
+    x.c.round_rect({g.x, g.y}, 10, 40, 0, darker(x.col, 0.15));
+    x.c.round_rect({g.x, g.y + 12}, 58, 12, 4, lighter(x.col, 0.5));
+    x.c.circle({g.x - 8, g.y + 26}, 8, darker(x.col, 0.15));
+    x.c.circle({g.x + 8, g.y + 26}, 8, darker(x.col, 0.15));
+  }
   return true;
 }
 
@@ -624,8 +742,16 @@ bool r_panel(Ctx& x) {
   x.c.round_rect({0, -6}, x.W - 4, x.H - 10, 44, rgb(200, 90, 140));
   x.c.round_rect({0, 0}, x.W - 6, x.H - 12, 44, rgb(240, 120, 170));
   x.c.round_rect({0, -10}, x.W - 40, x.H - 60, 30, x.col);
-  if (!x.e.label.empty())
+  if (x.e.label.empty()) return true;
+  if (x.labels) {
     x.t.draw(x.c, x.e.label, {0, x.H / 2.0 - 24}, 26, kWhite, x.W - 80, 2, rgb(170, 60, 110));
+    return true;
+  }
+  // The panel's heading as a picture: a globe for the language picker.
+  x.c.place_at(0, -(x.H / 2.0 - 26));
+  x.c.circle({0, 0}, 23, rgb(170, 60, 110));
+  icon_globe(x.c, 40, rgb(240, 120, 170));
+  x.c.centre_origin();
   return true;
 }
 
@@ -643,9 +769,15 @@ bool r_sidepanel(Ctx& x) {
 }
 
 bool r_arrow(Ctx& x) {
-  x.c.round_rect({0, -3}, x.W - 4, x.H - 6, 18, darker(x.col, 0.35));
-  x.c.round_rect({0, 0}, x.W - 4, x.H - 6, 18, x.col);
-  double a = std::min(x.W, x.H) * 0.3;
+  // The panels' arrows stand at the screen's edges, where the game lets up to 14 points of the
+  // image hang over: the button is drawn inside that margin, so it always shows whole.
+  const bool across = x.e.variant == "left" || x.e.variant == "right";
+  const double bw = across ? x.W - 16 : x.W - 32, bh = across ? x.H - 10 : x.H - 8;
+  const double shift = across ? 0 : -8;  // the up and down arrows sit 14 points from the right
+  x.c.place_at(-shift, 0);
+  x.c.round_rect({0, -3}, bw, bh - 2, 16, darker(x.col, 0.35));
+  x.c.round_rect({0, 0}, bw, bh - 2, 16, x.col);
+  double a = std::min(bw, bh) * 0.3;
   std::vector<Vec> tri;
   const std::string& v = x.e.variant;
   if (v == "right")
@@ -674,15 +806,19 @@ bool r_category(Ctx& x) {
       {"DRESS", "dress"}, {"SHOES", "shoes"}, {"BRACELET", "bracelet"}};
   auto it = kIcon.find(x.e.label);
   if (it != kIcon.end()) {
-    x.c.centre_origin();
-    double s = x.W * 0.62;
+    // Without its word, the button's picture fills it.
+    double s = x.W * (x.labels ? 0.62 : 0.8);
     Canvas tmp(x.W, x.H);
-    tmp.centre_origin();
-    tmp.place_at(0, -x.H * 0.1);
-    miniature(tmp, it->second, x.col, s, 2);
+    tmp.place_at(0, x.labels ? -x.H * 0.1 : 0);
+    // The item each button shows: one that reads at a glance.
+    static const std::map<std::string, int> kShown = {
+        {"lens", 3},    {"lash", 2},     {"shadow", 1}, {"hair", 3},  {"lips", 1},    {"blush", 3},
+        {"earring", 2}, {"necklace", 2}, {"dress", 1},  {"shoes", 3}, {"bracelet", 2}};
+    miniature(tmp, it->second, x.col, s, kShown.at(it->second));
     x.c.draw_scaled(tmp, 0, 0, x.W, x.H);
   }
-  label(x.t, x.c, x.e.label, {0, -x.H / 2.0 + 26}, x.W > 130 ? 24 : 19, x.col, x.W - 24, 0);
+  if (x.labels)
+    label(x.t, x.c, x.e.label, {0, -x.H / 2.0 + 26}, x.W > 130 ? 24 : 19, x.col, x.W - 24, 0);
   return true;
 }
 
@@ -691,77 +827,53 @@ bool r_thumb(Ctx& x) {
   x.c.round_rect({0, 0}, x.W - 4, x.H - 6, x.W * 0.16, kWhite);
   x.c.round_rect_outline({0, 0}, x.W - 14, x.H - 16, x.W * 0.12, x.W * 0.04, x.col);
   Canvas tmp(x.W, x.H);
-  tmp.place_at(0, 6);
-  miniature(tmp, x.e.variant, x.col, x.W * 0.78, x.n);
+  tmp.place_at(0, x.labels ? 6 : 0);
+  miniature(tmp, x.e.variant, x.col, x.W * (x.labels ? 0.78 : 0.8), x.n);
   x.c.draw_scaled(tmp, 0, 0, x.W, x.H);
-  badge(x.c, x.t, x.n, {x.W * 0.3, -x.H * 0.3}, x.W * 0.15);
+  if (x.labels) badge(x.c, x.t, x.n, {x.W * 0.3, -x.H * 0.3}, x.W * 0.15);
   return true;
 }
 
-// Close-up makeup, drawn around the sprite's own centre (eyes at +-102).
+// Face makeup, drawn around the sprite's own centre (eyes at +-102, a quarter of that for the
+// dress-up copies).
+double face_scale(const Ctx& x) {
+  return x.e.variant == "small" ? 0.25 : 1.0;
+}
+
 bool r_lens(Ctx& x) {
-  double k = x.e.variant == "small" ? 0.25 : 1.0;
-  for (int s : {-1, 1}) {
-    Vec e{102 * k * s, 0};
-    x.c.circle(e, 23 * k, darker(x.col, 0.4));
-    x.c.circle(e, 21 * k, x.col);
-    x.c.circle(e, 9 * k, kInk);
-    x.c.circle({e.x - 6 * k, e.y + 6 * k}, 4 * k, kWhite);
-  }
+  draw_lenses(x.c, {0, 0}, face_scale(x), x.col, x.n);
   return true;
 }
 
 bool r_lash(Ctx& x) {
-  Colour col = mix(kInk, x.col, 0.55);
-  for (int s : {-1, 1}) {
-    Vec e{102.0 * s + 3, -2};
-    std::vector<Vec> lid;
-    for (int i = 0; i <= 16; ++i) {
-      double a = kPi * i / 16.0;
-      lid.push_back({e.x + 50 * std::cos(a), e.y + 28 * std::sin(a)});
-    }
-    x.c.polyline(lid, 4, col);
-    for (int i = 2; i <= 14; i += 2) {
-      double a = kPi * i / 16.0;
-      Vec b{e.x + 50 * std::cos(a), e.y + 28 * std::sin(a)};
-      double len = 12 + (x.n % 3) * 5 + 6 * std::sin(a);
-      x.c.capsule(b, {b.x + std::cos(a) * len * 0.7 + s * 4, b.y + len}, 2.2, col);
-    }
-  }
+  draw_lashes(x.c, {0, 0}, 1.0, mix(kInk, x.col, 0.55), x.n);
   return true;
 }
 
 bool r_shadow(Ctx& x) {
-  double k = x.e.variant == "small" ? 0.25 : 1.0;
-  for (int s : {-1, 1}) {
-    x.c.ellipse({102 * k * s, 2 * k}, 64 * k, 36 * k, with_alpha(x.col, 0.62));
-    x.c.ellipse({102 * k * s, -12 * k}, 50 * k, 29 * k, kWhite, Blend::kErase);
-  }
+  draw_shadow(x.c, {0, 0}, face_scale(x), x.col, x.n);
   return true;
 }
 
 bool r_lips(Ctx& x) {
-  Colour dark = darker(x.col, 0.3);
-  x.c.ellipse({-18, 8}, 32, 16, x.col);
-  x.c.ellipse({18, 8}, 32, 16, x.col);
-  x.c.ellipse({0, -10}, 46, 20, x.col);
-  x.c.capsule({-44, 1}, {44, 1}, 2, dark);
-  x.c.ellipse({-8, -16}, 14, 5, lighter(x.col, 0.45));
+  draw_lips(x.c, {0, 0}, 1.0, x.col, x.n);
   return true;
 }
 
 bool r_blush(Ctx& x) {
-  double k = x.e.variant == "small" ? 0.25 : 1.0;
-  for (int s : {-1, 1})
-    x.c.soft_dot({125 * k * s, 0}, 46 * k, with_alpha(x.col, 0.55), 0.2);
+  draw_blush(x.c, {0, 0}, face_scale(x), x.col, x.n);
   return true;
 }
 
 bool r_hairworn(Ctx& x) {
   Rig r;
   if (!place(x, &r)) return false;
-  int style = x.e.variant == "long" ? 2 : x.n;
-  draw_hair(x.c, r, x.col, style, x.e.variant == "closeup" ? x.n : 0, &x.t);
+  // The hair spa's long hair is the long straight cut.
+  draw_hair(x.c, r, x.col, x.e.variant == "long" ? 3 : x.n);
+  if (x.labels && x.e.variant == "closeup") {
+    x.c.circle(r.P(0, 290), 34 * r.k, kWhite);
+    x.t.draw(x.c, std::to_string(x.n), r.P(0, 290), static_cast<int>(40 * r.k), kInk);
+  }
   return true;
 }
 
@@ -776,16 +888,20 @@ bool r_necklace(Ctx& x) {
   Rig r;
   if (!place(x, &r)) return false;
   if (x.e.variant == "small")
-    draw_necklace(x.c, {378, 808}, {414, 808}, {396, 776}, 7, x.col, 0, nullptr);
+    draw_necklace(x.c, kDressCollar, kDressCollarK, x.col, x.n);
   else
-    draw_necklace(x.c, r.P(-82, -392), r.P(82, -392), r.P(12, -465), 24, x.col, x.n, &x.t);
+    draw_necklace(x.c, kMakeupCollar, 1.0, x.col, x.n);
   return true;
 }
 
 bool r_dress(Ctx& x) {
   Rig r;
   if (!place(x, &r)) return false;
-  draw_dress(x.c, x.col, x.n, x.n, x.t);
+  draw_dress(x.c, x.col, x.n);
+  if (x.labels) {
+    x.c.circle({396, 470}, 24, kWhite);
+    x.t.draw(x.c, std::to_string(x.n), {396, 470}, 30, kInk);
+  }
   return true;
 }
 
@@ -797,11 +913,7 @@ bool r_shoes(Ctx& x) {
 }
 
 bool r_bracelet(Ctx& x) {
-  x.c.ring({0, 0}, 20, 11, 6, x.col);
-  for (int i = 0; i < 6; ++i) {
-    double a = i * kPi / 3 + 0.3;
-    x.c.circle({20 * std::cos(a), 11 * std::sin(a)}, 3.2, lighter(x.col, 0.55));
-  }
+  draw_bracelet(x.c, {0, 0}, 1.0, x.col, x.n);
   return true;
 }
 
@@ -818,9 +930,9 @@ bool r_character(Ctx& x) {
     // The dress-up figure at 0.74, with her own eyes, lips and outfit.
     x.c.place_at(384, 520, x.H / 1000.0);
     full_body(x.c, x.col, true);
-    draw_dress(x.c, rgb(169, 139, 224), 1, 0, x.t);
+    draw_dress(x.c, rgb(169, 139, 224), 1);
     draw_shoes(x.c, rgb(229, 57, 80), 2);
-    draw_necklace(x.c, {378, 808}, {414, 808}, {396, 776}, 7, rgb(255, 213, 79), 0, nullptr);
+    draw_necklace(x.c, kDressCollar, kDressCollarK, rgb(255, 213, 79), 1);
   } else {
     x.error = "unknown character variant '" + v + "' (spa, makeup, dress or menu)";
     return false;
@@ -899,7 +1011,10 @@ bool r_darkcircle(Ctx& x) {
 
 bool r_browhair(Ctx& x) {
   double tilt = x.e.variant == "1" ? 6 : (x.e.variant == "2" ? -5 : 2);
-  x.c.capsule({-tilt, -x.H / 2.0 + 5}, {tilt, x.H / 2.0 - 5}, 2.6, x.col);
+  // The third hair of the left brow stands, turned over, right beside a pimple: it is drawn
+  // at the image's far side, clear of the pimple's round edge.
+  double side = x.e.option("edge") == "far" ? -x.W / 2.0 + 2.8 + std::fabs(tilt) / 2 : 0;
+  x.c.capsule({side - tilt, -x.H / 2.0 + 5}, {side + tilt, x.H / 2.0 - 5}, 2.6, x.col);
   return true;
 }
 
@@ -1099,15 +1214,19 @@ bool r_tool(Ctx& x) {
   int lab_px = 18;
   if (v == "shower") {
     // The head is at (-80, +70): the hit marker and the water follow it there.
-    c.capsule({-40, 30}, {70, -75}, 17, dark);
-    c.capsule({-40, 30}, {70, -75}, 14, col);
-    c.circle({-80, 70}, 44, dark);
-    c.circle({-80, 70}, 40, lighter(col, 0.3));
-    for (int i = 0; i < 7; ++i) {
-      double a = i * kPi / 3.5;
-      c.circle({-80 + 20 * std::cos(a), 70 + 20 * std::sin(a)}, 4, rgb(70, 150, 220));
+    // The image's corner is 20 points from the head: the round head is turned towards the
+    // lower left, its spray face on that side, all inside the image.
+    c.capsule({-30, 20}, {70, -75}, 17, dark);
+    c.capsule({-30, 20}, {70, -75}, 14, col);
+    c.circle({-64, 54}, 32, dark);
+    c.circle({-64, 54}, 28, lighter(col, 0.3));
+    c.circle({-76, 66}, 21, darker(col, 0.15));
+    c.circle({-77, 67}, 18, rgb(120, 190, 240));
+    for (int i = 0; i < 6; ++i) {
+      double a = i * kPi / 3;
+      c.circle({-77 + 10 * std::cos(a), 67 + 10 * std::sin(a)}, 2.6, rgb(40, 110, 190));
     }
-    c.circle({-80, 70}, 4, rgb(70, 150, 220));
+    c.circle({-77, 67}, 2.6, rgb(40, 110, 190));
     lab = {-40, -80};  // the empty corner below the head, clear of the hose
   } else if (v == "applier") {
     c.capsule({0, -x.H / 2.0 + 12}, {0, 10}, 10, rgb(190, 160, 130));
@@ -1158,6 +1277,8 @@ bool r_tool(Ctx& x) {
     c.round_rect({0, 72}, 40, 34, 8, lighter(col, 0.4));
     c.round_rect({0, 98}, 22, 22, 6, rgb(236, 120, 160));
     c.round_rect({0, -20}, x.W - 34, 46, 10, kWhite);
+    for (int i = 0; i < 4; ++i)  // bubbles on its label
+      c.ring({-18.0 + i * 12, -20.0 + (i % 2 ? 8 : -6)}, 6 - i % 2 * 2, 6 - i % 2 * 2, 2.4, col);
     lab = {0, -20};
     lab_px = 17;
   } else if (v == "scrub") {
@@ -1198,7 +1319,8 @@ bool r_tool(Ctx& x) {
     x.error = "unknown tool variant '" + v + "'";
     return false;
   }
-  if (!x.e.label.empty()) label(x.t, c, x.e.label, lab, lab_px, kWhite, x.W - 10, 2, kInk);
+  if (x.labels && !x.e.label.empty())
+    label(x.t, c, x.e.label, lab, lab_px, kWhite, x.W - 10, 2, kInk);
   return true;
 }
 
@@ -1236,7 +1358,8 @@ const std::map<std::string, Recipe>& recipes() {
 
 }  // namespace
 
-bool draw_image(const Entry& entry, Canvas& canvas, TextRenderer& text, std::string& error) {
+bool draw_image(const Entry& entry, Canvas& canvas, TextRenderer& text, std::string& error,
+                const ArtOptions& options) {
   auto it = recipes().find(entry.recipe);
   if (it == recipes().end()) {
     error = "unknown image look '" + entry.recipe + "'";
@@ -1257,7 +1380,8 @@ bool draw_image(const Entry& entry, Canvas& canvas, TextRenderer& text, std::str
           canvas.width(),
           canvas.height(),
           entry.colour ? *entry.colour : kWhite,
-          entry.number(1)};
+          entry.number(1),
+          options.labels};
   return it->second(ctx);
 }
 

@@ -72,6 +72,20 @@ void Canvas::place_at(double at_x, double at_y, double scale) {
   oy_ = h_ / 2.0 + scale * at_y;
 }
 
+void Canvas::anchor(Vec pixel, Vec at, double scale) {
+  s_ = scale;
+  ox_ = pixel.x - scale * at.x;
+  oy_ = pixel.y + scale * at.y;
+}
+
+Canvas Canvas::layer() const {
+  Canvas out(w_, h_);
+  out.ox_ = ox_;
+  out.oy_ = oy_;
+  out.s_ = s_;
+  return out;
+}
+
 void Canvas::centre_origin(double scale) {
   s_ = scale;
   ox_ = w_ / 2.0;

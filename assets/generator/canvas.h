@@ -33,9 +33,13 @@ class Canvas {
   // Design-space mapping: the image centre is the design point (at_x, at_y) and one design
   // point is `scale` pixels.
   void place_at(double at_x, double at_y, double scale = 1.0);
+  // Maps user units so that the point `at` lands on the pixel `pixel`, `scale` pixels a unit.
+  void anchor(Vec pixel, Vec at, double scale);
   // Maps user units so that (0, 0) is the image centre, `scale` pixels a unit.
   void centre_origin(double scale = 1.0);
   double scale() const { return s_; }
+  // An empty canvas of the same size and the same mapping, to draw a part on a layer of its own.
+  Canvas layer() const;
   Vec to_pixel(Vec p) const { return {ox_ + s_ * p.x, oy_ - s_ * p.y}; }
 
   void clear(Colour c);

@@ -1,7 +1,10 @@
 // salon_asset_gen: builds every placeholder asset of Pearlbox Salon from assets/manifest.txt.
 //
 //   salon_asset_gen --manifest FILE --out DIR [--only NAME]... [--font FILE]
-//                   [--contact-sheet FILE]
+//                   [--contact-sheet FILE] [--labels] [--text-report FILE]
+//
+// --labels draws the debugging look (every picture labelled, items numbered); --text-report
+// writes the names of the pictures that carry any text, one a line.
 //
 // Output is deterministic: the same manifest and generator give the same bytes. A bad
 // manifest line stops the run with "FILE:LINE: message" and exit code 2; a file that cannot be
@@ -70,8 +73,8 @@ bool save_bytes(const std::string& path, const void* data, size_t size, std::str
 
 // The contact sheet shows one image of every look (and a few splash frames and thumbnails),
 // each shrunk into a cell with its file name under it, on a checkerboard for transparency.
-bool contact_sheet(const Manifest& m, TextRenderer& text, const std::string& path,
-                   std::string& error) {
+bool contact_sheet(const Manifest& m, TextRenderer& text, const ArtOptions& options,
+                   const std::string& path, std::string& error) {
   std::vector<const Entry*> picks;
   std::set<std::string> looks;
   for (const Entry& e : m.entries) {
@@ -98,7 +101,7 @@ bool contact_sheet(const Manifest& m, TextRenderer& text, const std::string& pat
     int cx = static_cast<int>(i % cols) * cell_w, cy = 34 + static_cast<int>(i / cols) * cell_h;
     Canvas img(e.width, e.height);
     std::string err;
-    if (!draw_image(e, img, text, err)) {
+    if (!draw_image(e, img, text, err, options)) {
       error = err;
       return false;
     }
@@ -127,15 +130,16 @@ bool contact_sheet(const Manifest& m, TextRenderer& text, const std::string& pat
 int usage() {
   std::fprintf(stderr,
                "usage: salon_asset_gen --manifest FILE --out DIR [--only NAME]... "
-               "[--font FILE] [--contact-sheet FILE]\n");
+               "[--font FILE] [--contact-sheet FILE] [--labels] [--text-report FILE]\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string manifest_path, out_dir, font = SALON_ART_FONT, sheet_path;
+  std::string manifest_path, out_dir, font = SALON_ART_FONT, sheet_path, report_path;
   std::set<std::string> only;
+  ArtOptions options;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string& dst) {
@@ -148,6 +152,11 @@ int main(int argc, char** argv) {
     if (a == "--out" && value(out_dir)) continue;
     if (a == "--font" && value(font)) continue;
     if (a == "--contact-sheet" && value(sheet_path)) continue;
+    if (a == "--text-report" && value(report_path)) continue;
+    if (a == "--labels") {
+      options.labels = true;
+      continue;
+    }
     if (a == "--only" && value(v)) {
       only.insert(v);
       continue;
@@ -185,6 +194,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   int rc = 0;
+  std::string with_text;  // the pictures that carry words, for --text-report
   {
     TextRenderer text;
     if (!text.open(font, error)) {
@@ -202,7 +212,9 @@ int main(int argc, char** argv) {
         std::string err;
         if (e.kind == Kind::kImage) {
           Canvas c(e.width, e.height);
-          ok = draw_image(e, c, text, err);
+          uint64_t before = text.draw_count();
+          ok = draw_image(e, c, text, err, options);
+          if (text.draw_count() != before) with_text += e.name + "\n";
           if (ok) {
             ok = save_png(c, path, err);
             if (!ok) rc = 1;
@@ -222,7 +234,12 @@ int main(int argc, char** argv) {
         }
       }
     }
-    if (rc == 0 && !sheet_path.empty() && !contact_sheet(m, text, sheet_path, error)) {
+    if (rc == 0 && !report_path.empty() &&
+        !save_bytes(report_path, with_text.data(), with_text.size(), error)) {
+      std::fprintf(stderr, "salon_asset_gen: %s\n", error.c_str());
+      rc = 1;
+    }
+    if (rc == 0 && !sheet_path.empty() && !contact_sheet(m, text, options, sheet_path, error)) {
       std::fprintf(stderr, "salon_asset_gen: contact sheet: %s\n", error.c_str());
       rc = 1;
     }

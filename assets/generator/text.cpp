@@ -78,6 +78,7 @@ void TextRenderer::draw(Canvas& canvas, const std::string& text, Vec centre, int
   while (std::getline(ss, l, '\n'))
     lines.push_back(l);
   if (lines.empty()) return;
+  ++draws_;
   if (max_width > 0) {
     for (;;) {
       int widest = 0;
@@ -98,6 +99,7 @@ void TextRenderer::draw(Canvas& canvas, const std::string& text, Vec centre, int
 
 void TextRenderer::draw_at_pixel(Canvas& canvas, const std::string& text, int x, int y, int px,
                                  Colour colour, int max_width) {
+  ++draws_;
   if (max_width > 0)
     while (px > 6 && width_of(text, px) > max_width)
       --px;

@@ -1,7 +1,10 @@
-// Labels on the placeholder art, rendered with SDL2_ttf and the DejaVu font.
+// Text on the art: short Latin labels rendered with SDL2_ttf and the DejaVu font, and words in
+// every script of the game's languages, shaped with HarfBuzz and drawn with the Noto fonts.
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -10,6 +13,11 @@
 typedef struct _TTF_Font TTF_Font;
 
 namespace salon_art {
+
+class Shaper;
+struct ShaperDeleter {
+  void operator()(Shaper* s) const;
+};
 
 class TextRenderer {
  public:
@@ -31,6 +39,18 @@ class TextRenderer {
                      int max_width = 0);
   int width_of(const std::string& text, int px);
 
+  // Draws one line in the script of `lang` (a language code: ar, zh, en, fr, de, hi, it, ja, ko,
+  // ru, es), shaped with HarfBuzz (joined Arabic right to left, Devanagari conjuncts) in the
+  // Noto font for that script, centred on `centre`. The size shrinks until the line fits
+  // `max_width` pixels (0 = no limit). False with a message when the script's font is missing.
+  bool draw_script(Canvas& canvas, const std::string& text, const std::string& lang, Vec centre,
+                   int px, Colour colour, int max_width = 0, int outline_px = 0,
+                   Colour outline = Colour{0, 0, 0, 1}, std::string* error = nullptr);
+
+  // How many pieces of text have been drawn so far: the generator compares it before and after
+  // each image to report which pictures carry words.
+  uint64_t draw_count() const { return draws_; }
+
  private:
   TTF_Font* font(int px, int outline);
   void draw_line(Canvas& canvas, const std::string& line, double cx_px, double cy_px, int px,
@@ -38,6 +58,8 @@ class TextRenderer {
 
   std::string path_;
   std::map<std::pair<int, int>, TTF_Font*> fonts_;
+  std::unique_ptr<Shaper, ShaperDeleter> shaper_;
+  uint64_t draws_ = 0;
 };
 
 }  // namespace salon_art

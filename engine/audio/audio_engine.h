@@ -24,6 +24,9 @@ class AudioEngine {
   virtual void stop_all_effects() = 0;
   virtual void set_effects_volume(float volume) = 0;
   virtual float effects_volume() const = 0;
+  // Called once the old scene is gone: effects neither the running scene nor the one before
+  // played may be let go of, as pictures are.
+  virtual void scene_changed() {}
 };
 
 // No device: remembers the volumes, plays nothing.
@@ -80,6 +83,7 @@ class RecordingAudio : public AudioEngine {
     inner_->set_effects_volume(v);
   }
   float effects_volume() const override { return inner_->effects_volume(); }
+  void scene_changed() override { inner_->scene_changed(); }
 
  private:
   std::unique_ptr<AudioEngine> inner_;

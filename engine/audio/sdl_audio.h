@@ -6,8 +6,15 @@
 // fail, null and *error set, and the caller goes on with SilentAudio. Headless runs use the
 // dummy driver only, so they never touch a sound card.
 //
-// Ownership: the back end owns the mixer, its decoded sounds and the SDL audio subsystem;
-// create at most one at a time. Volumes are 0..1, pan -1 (left) .. 1 (right).
+// Loading: music tracks and effects are opened and decoded on a loader thread of the back
+// end's own, so that no frame waits for a file; a sound starts as soon as it is ready (a few
+// milliseconds after it was asked for the first time), unless it was stopped meanwhile.
+// Effects are decoded whole, at most 8 MiB each (about 47 s; a longer one is refused with one
+// warning) and 48 MiB together; after a scene change those the last two scenes did not play
+// are let go of. Music is streamed, whatever its length.
+//
+// Ownership: the back end owns the mixer, its decoded sounds, its loader thread and the SDL
+// audio subsystem; create at most one at a time. Volumes are 0..1, pan -1 (left) .. 1 (right).
 #pragma once
 
 #include <memory>

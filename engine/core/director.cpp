@@ -4,6 +4,7 @@
 #include <malloc.h>
 #endif
 
+#include "engine/audio/audio_engine.h"
 #include "engine/core/application.h"
 #include "engine/core/file_io.h"
 
@@ -108,6 +109,7 @@ void Director::step(double dt) {
   // The old scene is gone now, and with it its hold on its pictures.
   if (scene_changes) {
     textures_.scene_changed();
+    if (services_.audio) services_.audio->scene_changed();
 #ifdef __GLIBC__
     // The pictures let go of were large blocks that the C library keeps for reuse; a scene
     // change is the moment to hand them back, so the next screen starts from a small footprint.

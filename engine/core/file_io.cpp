@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -166,6 +167,62 @@ bool is_temporary_for(const std::string& name, const std::string& target) {
   return true;
 }
 
+bool is_temporary(const std::string& name) {
+  const size_t mark = std::strlen(kTempMark);
+  if (name.size() < 2 + mark + kTempRandomDigits || name[0] != '.') return false;
+  const size_t target_end = name.size() - kTempRandomDigits - mark;
+  return name.compare(target_end, mark, kTempMark) == 0 &&
+         is_temporary_for(name, name.substr(1, target_end - 1));
+}
+
+namespace {
+
+// A writer holds a lock on its temporary from the moment it made it until the rename, and a
+// process's locks end with it: a temporary that can be locked is a dead writer's.
+enum class Writer { Live, Dead, Unknown };
+Writer writer_of(int dir_fd, const char* name) {
+  int fd = ::openat(dir_fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return Writer::Unknown;
+  Writer w = Writer::Unknown;  // a file system without locks
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+    w = Writer::Dead;
+  else if (errno == EWOULDBLOCK)
+    w = Writer::Live;
+  ::close(fd);
+  return w;
+}
+
+// Between making its temporary and locking it a live writer holds no lock for a moment: a
+// temporary younger than this is left even when it can be locked.
+constexpr std::chrono::seconds kNewborn{2};
+
+// Removes those of the folder's temporaries that `mine` picks and that are stale: a dead
+// writer's (past kNewborn), or, where locks tell nothing, older than min_age. Never a live
+// writer's, never anything but a regular file.
+template <class Pick>
+int remove_stale(const std::string& dir, std::chrono::seconds min_age, Pick mine) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return 0;
+  const auto now = std::chrono::system_clock::now();
+  int removed = 0;
+  while (dirent* e = ::readdir(d)) {
+    if (!mine(std::string(e->d_name))) continue;
+    struct stat st {};
+    if (::fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+      continue;
+    const auto age = now - std::chrono::system_clock::from_time_t(st.st_mtime);
+    const Writer w = writer_of(dirfd(d), e->d_name);
+    const bool stale = w == Writer::Dead      ? age >= std::min(min_age, kNewborn)
+                       : w == Writer::Unknown ? age >= min_age
+                                              : false;
+    if (stale && ::unlinkat(dirfd(d), e->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(d);
+  return removed;
+}
+
+}  // namespace
+
 bool write_file_atomically(const std::string& path, std::string_view bytes, std::string* error,
                            const FileCalls& calls) {
   auto do_write = [&](int fd, const void* p, size_t n) {
@@ -197,6 +254,9 @@ bool write_file_atomically(const std::string& path, std::string_view bytes, std:
       return fail("cannot create " + temp + ": " + std::strerror(errno));
   }
   if (fd < 0) return fail("cannot find a free temporary name in " + dir);
+  // Held until the descriptor closes, and by no one once this process is gone: cleaners tell
+  // a live write from a dead one by it.
+  ::flock(fd, LOCK_EX | LOCK_NB);
 
   auto abandon = [&](const std::string& why, bool still_open) {
     if (still_open) ::close(fd);
@@ -237,21 +297,13 @@ bool write_file_atomically(const std::string& path, std::string_view bytes, std:
 }
 
 int remove_stale_temporaries(const std::string& path, std::chrono::seconds min_age) {
-  DIR* d = ::opendir(directory_of(path).c_str());
-  if (!d) return 0;
   const std::string base = base_of(path);
-  const auto now = std::chrono::system_clock::now();
-  int removed = 0;
-  while (dirent* e = ::readdir(d)) {
-    if (!is_temporary_for(e->d_name, base)) continue;
-    struct stat st {};
-    if (::fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    auto changed = std::chrono::system_clock::from_time_t(st.st_mtime);
-    if (now - changed < min_age) continue;
-    if (::unlinkat(dirfd(d), e->d_name, 0) == 0) ++removed;
-  }
-  ::closedir(d);
-  return removed;
+  return remove_stale(directory_of(path), min_age,
+                      [&](const std::string& name) { return is_temporary_for(name, base); });
+}
+
+int remove_stale_temporaries_in(const std::string& dir, std::chrono::seconds min_age) {
+  return remove_stale(dir, min_age, [](const std::string& name) { return is_temporary(name); });
 }
 
 std::string short_quote(std::string_view text, size_t max_bytes) {

@@ -64,9 +64,17 @@ bool write_file_atomically(const std::string& path, std::string_view bytes, std:
 // target named `target` (also without folder): what a writer killed mid-write leaves behind.
 bool is_temporary_for(const std::string& name, const std::string& target);
 
-// Removes the temporaries that writers of `path` killed mid-write left in its folder, those
-// last changed at least `min_age` ago (a younger one may be a live writer's). Returns how many.
+// Whether `name` is one of write_file_atomically's temporaries, for any target.
+bool is_temporary(const std::string& name);
+
+// Removes the temporaries that writers of `path` killed mid-write left in its folder. A writer
+// locks its temporary while it lives: one nobody holds is removed (once a couple of seconds
+// old), one a live writer holds never is; where the file system has no locks, those last
+// changed at least `min_age` ago are removed. Returns how many.
 int remove_stale_temporaries(const std::string& path, std::chrono::seconds min_age);
+// The same for every target's temporaries in the folder `dir` (at start: what killed runs
+// left behind).
+int remove_stale_temporaries_in(const std::string& dir, std::chrono::seconds min_age);
 
 // A piece of untrusted text fit for a message: at most `max_bytes` bytes of it, control bytes
 // and bytes that are not printable ASCII shown as \xNN, "..." after a cut, in double quotes.

@@ -53,13 +53,14 @@ bool png_header_size(const std::string& bytes, int* width, int* height, std::str
 bool png_size_plausible(int width, int height, size_t file_bytes, std::string* error) {
   uint64_t pixels = uint64_t(width) * uint64_t(height);
   uint64_t least_data = uint64_t(height) * (1 + (uint64_t(width) + 7) / 8);
-  if (pixels <= kMaxPicturePixels && least_data <= uint64_t(file_bytes) * 1032) return true;
+  const bool fits_game =
+      pixels <= kMaxPicturePixels && width <= kMaxDecodedSide && height <= kMaxDecodedSide;
+  if (fits_game && least_data <= uint64_t(file_bytes) * 1032) return true;
   if (error)
     *error = "the PNG header claims " + std::to_string(width) + " x " + std::to_string(height) +
              " pixels, more than " +
-             (pixels > kMaxPicturePixels
-                  ? std::string("any picture of the game")
-                  : "a file of " + std::to_string(file_bytes) + " bytes can hold");
+             (!fits_game ? std::string("any picture of the game")
+                         : "a file of " + std::to_string(file_bytes) + " bytes can hold");
   return false;
 }
 

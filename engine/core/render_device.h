@@ -108,13 +108,15 @@ class NullRenderDevice : public RenderDevice {
 // is taken for it.
 inline constexpr int kMaxPictureSide = 16384;
 
-// The most pixels a picture may have (the game's biggest is 1.2 million, 820 x 1480).
+// The most pixels a picture may have (the game's biggest is 1.2 million, 820 x 1480), and
+// the longest side: no layout needs more.
 inline constexpr uint64_t kMaxPicturePixels = uint64_t{2048} * 2048;
+inline constexpr int kMaxDecodedSide = 2048;
 
 // Whether a PNG of `file_bytes` bytes can hold the width x height its header claims: at most
-// kMaxPicturePixels, and no more than its compressed data could give (deflate packs at most
-// about 1032 bytes into one, a pixel takes at least a bit). False, with *error, for a header
-// that lies, before any memory is taken for it.
+// kMaxPicturePixels and kMaxDecodedSide a side, and no more than its compressed data could give
+// (deflate packs at most about 1032 bytes into one, a pixel takes at least a bit). False, with
+// *error, for a header that lies, before any memory is taken for it.
 bool png_size_plausible(int width, int height, size_t file_bytes, std::string* error);
 
 // Width and height from the first bytes of a PNG (its signature and header chunk), without

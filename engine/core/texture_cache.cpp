@@ -1,6 +1,16 @@
 #include "engine/core/texture_cache.h"
 
+#include <algorithm>
+
 namespace engine {
+
+namespace {
+
+uint64_t pixel_bytes(int w, int h) {
+  return uint64_t(w > 0 ? w : 0) * uint64_t(h > 0 ? h : 0) * 4;
+}
+
+}  // namespace
 
 std::string TextureCache::path_of(const std::string& file) const {
   if (assets_dir_.empty() || (!file.empty() && file[0] == '/')) return file;
@@ -14,6 +24,20 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& file) {
     return it->second.texture;
   }
   std::string error;
+  // What it will take, from its header, before any memory is taken for it. A header that
+  // cannot be read is left to the device, which says why.
+  int w = 0, h = 0;
+  std::string unused;
+  if (device_ && read_png_size(path_of(file), &w, &h, &unused) && !make_room(pixel_bytes(w, h))) {
+    if (log_ && refused_.insert(file).second)
+      log_->warn(
+          "image \"%s\" is not shown: its %d x %d pixels (%llu MiB) do not fit in the %llu "
+          "MiB that pictures may take",
+          file.c_str(), w, h,
+          static_cast<unsigned long long>((pixel_bytes(w, h) + (1 << 20) - 1) >> 20),
+          static_cast<unsigned long long>(budget_ >> 20));
+    return nullptr;
+  }
   ++decodes_;
   std::shared_ptr<Texture> texture =
       device_ ? device_->load_texture(path_of(file), &error) : nullptr;
@@ -21,8 +45,33 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& file) {
   // A picture that decoded with a warning: said once, not again when it is decoded anew.
   if (texture && !error.empty() && log_ && warned_.insert(file).second)
     log_->warn("image \"%s\": %s", file.c_str(), error.c_str());
-  textures_.emplace(file, Entry{texture, scene_});
+  const uint64_t bytes = texture ? pixel_bytes(static_cast<int>(texture->size().width),
+                                               static_cast<int>(texture->size().height))
+                                 : 0;
+  textures_.emplace(file, Entry{texture, scene_, bytes});
+  held_bytes_ += bytes;
+  peak_bytes_ = std::max(peak_bytes_, held_bytes_);
   return texture;
+}
+
+TextureCache::Entries::iterator TextureCache::erase(Entries::iterator it) {
+  held_bytes_ -= it->second.bytes;
+  return textures_.erase(it);
+}
+
+bool TextureCache::make_room(uint64_t bytes) {
+  while (held_bytes_ + bytes > budget_) {
+    auto oldest = textures_.end();
+    for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+      const Entry& e = it->second;
+      if (e.texture && e.texture.use_count() == 1 &&
+          (oldest == textures_.end() || e.seen < oldest->second.seen))
+        oldest = it;
+    }
+    if (oldest == textures_.end()) return false;  // everything held is on show
+    erase(oldest);
+  }
+  return true;
 }
 
 size_t TextureCache::held_count() const {
@@ -39,8 +88,7 @@ bool TextureCache::holds(const std::string& file) const {
 
 void TextureCache::release_if_unused(const std::string& file) {
   auto it = textures_.find(file);
-  if (it != textures_.end() && it->second.texture && it->second.texture.use_count() == 1)
-    textures_.erase(it);
+  if (it != textures_.end() && it->second.texture && it->second.texture.use_count() == 1) erase(it);
 }
 
 void TextureCache::scene_changed() {
@@ -50,7 +98,7 @@ void TextureCache::scene_changed() {
     // A miss costs nothing and keeps its single warning.
     if (e.texture && e.texture.use_count() > 1) e.seen = scene_;
     if (e.texture && e.seen + 1 < scene_)
-      it = textures_.erase(it);
+      it = erase(it);
     else
       ++it;
   }

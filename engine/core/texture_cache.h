@@ -6,6 +6,11 @@
 // go, so art that neighbouring screens share (the menu's, the hub's) survives a round trip
 // without being decoded again, and a screen's art does not outlive the next one. A frame
 // animation lets go of each frame once it has moved past it.
+//
+// Budget: the decoded pictures together stay within kTextureBudgetBytes (4 bytes a pixel, as
+// the header tells before decoding). A picture that would pass it first makes room by letting
+// go of those nothing shows, the longest unused first; one that still does not fit is not
+// decoded, with one warning naming it, and is tried again when it is next asked for.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +24,10 @@
 
 namespace engine {
 
+// What all decoded pictures together may take: a few times what the busiest screen needs
+// (about 30 MiB), well below what the game may use in all.
+inline constexpr uint64_t kTextureBudgetBytes = uint64_t{128} << 20;
+
 class TextureCache {
  public:
   TextureCache(RenderDevice* device, Log* log, std::string assets_dir)
@@ -31,7 +40,14 @@ class TextureCache {
   // Decoded pictures held now.
   size_t held_count() const;
   bool holds(const std::string& file) const;
-  void clear() { textures_.clear(); }
+  void clear() {
+    textures_.clear();
+    held_bytes_ = 0;
+  }
+  // The bytes the decoded pictures held now take, and the most they took at once.
+  uint64_t held_bytes() const { return held_bytes_; }
+  uint64_t peak_bytes() const { return peak_bytes_; }
+  void set_budget(uint64_t bytes) { budget_ = bytes; }
 
   // Lets go of the picture at once if nothing but the cache holds it (a frame animation's
   // frame behind it).
@@ -43,14 +59,23 @@ class TextureCache {
   struct Entry {
     std::shared_ptr<Texture> texture;  // null: missing (remembered, so it warns once)
     uint64_t seen = 0;                 // the last scene that asked for it or showed it
+    uint64_t bytes = 0;                // what its pixels take
   };
+  using Entries = std::map<std::string, Entry, std::less<>>;
+  Entries::iterator erase(Entries::iterator it);
+  // Lets go of unused pictures, the longest unused first, until `bytes` more fit the budget.
+  bool make_room(uint64_t bytes);
   RenderDevice* device_;
   Log* log_;
   std::string assets_dir_;
-  std::map<std::string, Entry, std::less<>> textures_;
+  Entries textures_;
   uint64_t scene_ = 0;
   int decodes_ = 0;
-  std::set<std::string> warned_;  // files that decoded with a warning, already logged
+  std::set<std::string> warned_;   // files that decoded with a warning, already logged
+  std::set<std::string> refused_;  // files refused for the budget, already logged
+  uint64_t budget_ = kTextureBudgetBytes;
+  uint64_t held_bytes_ = 0;
+  uint64_t peak_bytes_ = 0;
 };
 
 }  // namespace engine

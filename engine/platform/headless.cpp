@@ -56,6 +56,7 @@ class Player {
   void frame() {
     if (d_.quit_requested()) return;
     d_.step(kFrameSeconds);
+    d_.store().retry_pending();
   }
 
   Vec2 view_point(Vec2 world) const { return d_.convert_to_ui(world); }
@@ -198,6 +199,8 @@ int run_headless(const LaunchOptions& options, StartHook hook, StateDump state_d
 
   Player player(director, run.log(), run.trace(), *device, options, state_dump);
   player.play(commands);
+  // A store write still waiting for another game's lock is done while the trace has its clock.
+  director.store().finish();
   return run.trace_ok() ? 0 : 1;
 }
 

@@ -5,6 +5,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,34 @@ bool parse_window_size(const std::string& text, int* w, int* h) {
   *w = static_cast<int>(a);
   *h = static_cast<int>(b);
   return true;
+}
+
+void restore_window_size(const std::string* kept, int usable_width, int usable_height, int* width,
+                         int* height, std::string* warning) {
+  warning->clear();
+  if (!kept) return;
+  std::string text = *kept;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+    text.pop_back();
+  int w = 0, h = 0;
+  if (!parse_window_size(text, &w, &h)) {
+    *warning = "the kept window size \"" + text.substr(0, 32) +
+               "\" is not WIDTHxHEIGHT (64 to 16384 pixels): the window opens at " +
+               std::to_string(*width) + "x" + std::to_string(*height);
+    return;
+  }
+  if (usable_width > 0 && usable_height > 0 && (w > usable_width || h > usable_height)) {
+    const double fit = std::min(double(usable_width) / w, double(usable_height) / h);
+    const int fitted_w = std::max(64, static_cast<int>(w * fit));
+    const int fitted_h = std::max(64, static_cast<int>(h * fit));
+    *warning = "the kept window size " + text + " is larger than the screen's " +
+               std::to_string(usable_width) + "x" + std::to_string(usable_height) +
+               ": the window opens at " + std::to_string(fitted_w) + "x" + std::to_string(fitted_h);
+    w = fitted_w;
+    h = fitted_h;
+  }
+  *width = w;
+  *height = h;
 }
 
 namespace {
@@ -101,6 +130,8 @@ ParseOutcome parse_options(const std::vector<std::string>& args, LaunchOptions* 
                            std::string* error) {
   LaunchOptions o;
   std::set<std::string> seen;
+  // --help and --version answer only a command line that is otherwise well formed.
+  ParseOutcome asked = ParseOutcome::Run;
   auto fail = [&](const std::string& what) {
     *error = what;
     return ParseOutcome::Error;
@@ -124,8 +155,8 @@ ParseOutcome parse_options(const std::vector<std::string>& args, LaunchOptions* 
     }
     if (switches.count(flag)) {
       if (inline_value) return fail(flag + " takes no value");
-      if (flag == "--help" || flag == "-h") return ParseOutcome::Help;
-      if (flag == "--version") return ParseOutcome::Version;
+      if (flag == "--help" || flag == "-h") asked = ParseOutcome::Help;
+      if (flag == "--version" && asked == ParseOutcome::Run) asked = ParseOutcome::Version;
     } else if (with_value.count(flag)) {
       if (!inline_value) {
         if (i + 1 >= args.size()) return fail(flag + " needs a value");
@@ -183,6 +214,7 @@ ParseOutcome parse_options(const std::vector<std::string>& args, LaunchOptions* 
     }
   }
 
+  if (asked != ParseOutcome::Run) return asked;
   for (const char* f : {"--script", "--shots", "--host", "--quiet"})
     if (seen.count(f) && !o.headless) return fail(std::string(f) + " needs --headless");
   if (o.headless && o.script.empty()) return fail("--headless needs --script FILE");

@@ -26,6 +26,14 @@ std::string usage_text(const std::string& program);
 // "WIDTHxHEIGHT" in pixels, each 64 to 16384 (--window, and the size the window keeps).
 bool parse_window_size(const std::string& text, int* width, int* height);
 
+// The size to open the window at from the one kept last time (`kept`: window.txt's text, null
+// when there is none). A size larger than the display's usable area (0 x 0: not known) is
+// shrunk to fit it, in the same shape, down to no less than 64 pixels a side; a text that is
+// no size leaves *width x *height (the default) as it is. Either way *warning says what was
+// wrong, and is empty when nothing was.
+void restore_window_size(const std::string* kept, int usable_width, int usable_height, int* width,
+                         int* height, std::string* warning);
+
 // The device language from the system's preferred locale, as two letters: the first of
 // $LANGUAGE's list, else $LC_ALL, $LC_MESSAGES, $LANG, the first one set ("fr_FR.UTF-8" and
 // "fr" give "fr"); "en" for the C locale, none, or one that names no language.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/core/file_io.h"
 #include "engine/platform/options.h"
 
 namespace engine {
@@ -23,6 +24,8 @@ bool RunServices::open(const LaunchOptions& options, bool headless, const char* 
 
   data_dir_ = resolve_data_dir(options);
   if (!make_writable_dir(data_dir_)) return false;
+  // What runs killed mid-write left behind; a write under way in another game is kept.
+  remove_stale_temporaries_in(data_dir_, std::chrono::seconds(60));
   assets_dir_ = resolve_assets_dir(options);
   device_language_ = options.device_language;
   hints_ = options.hints;

@@ -1,7 +1,9 @@
 #include "engine/platform/script.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 #include "engine/core/events.h"
@@ -32,6 +34,18 @@ bool parse_number(const std::string& text, double* out) {
   if (!parse_double(text, &v) || !std::isfinite(v)) return false;
   *out = v;
   return true;
+}
+
+// A number written well but too large or too small for a double ("1e400", "1e-400").
+bool out_of_range(const std::string& text) {
+  // strtod reads more forms than the parser does (hexadecimal, blanks, a '+'): only a text
+  // the parser could have read is asked about.
+  if (text.empty() || text[0] == '+' || text.find_first_of("xXpP \t\n\v\f\r") != std::string::npos)
+    return false;
+  char* end = nullptr;
+  errno = 0;
+  std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size() && errno == ERANGE;
 }
 
 bool parse_int(const std::string& text, int* out) {
@@ -92,7 +106,8 @@ std::string parse_words(const std::vector<std::string>& w, ScriptCommand* c) {
   c->op = form->op;
   auto number = [&](int i, const char* what, double* out) -> std::string {
     if (!parse_number(w[i], out))
-      return std::string(form->name) + ": " + what + " is not a number: " + short_quote(w[i]);
+      return std::string(form->name) + ": " + what +
+             (out_of_range(w[i]) ? " is out of range: " : " is not a number: ") + short_quote(w[i]);
     return "";
   };
   // A point far off the screen is a typo; one past float's range would not even convert.
@@ -189,7 +204,9 @@ bool valid_shot_name(const std::string& name, std::string* why) {
 bool parse_script(const std::string& text, const std::string& name,
                   std::vector<ScriptCommand>* commands, std::string* error) {
   std::vector<ScriptCommand> out;
-  std::istringstream in(text);
+  // Editors on some systems start a UTF-8 file with a byte-order mark: it is no command.
+  const std::string bom = "\xEF\xBB\xBF";
+  std::istringstream in(text.compare(0, bom.size(), bom) == 0 ? text.substr(bom.size()) : text);
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {

@@ -409,6 +409,7 @@ int play(Director& director, SdlRenderDevice& device, CountingDevice& counter, D
         stalls.before_step(++steps);
         input.before_step();
         director.step(kStepSeconds);
+        director.store().retry_pending();
       }
     }
     const bool quitting = director.quit_requested();
@@ -467,6 +468,7 @@ int play_held(Director& director, SdlRenderDevice& device, DesktopInput& input, 
           stalls.before_step(++steps);
           input.before_step();
           director.step(kStepSeconds);
+          director.store().retry_pending();
         }
         director.draw();
         break;
@@ -476,14 +478,16 @@ int play_held(Director& director, SdlRenderDevice& device, DesktopInput& input, 
   }
 }
 
-// The size the window had when the last run ended, from the writable directory.
-bool saved_window_size(const std::string& data_dir, int* w, int* h) {
+// The size the window had when the last run ended, from the writable directory, fitted to
+// the screen the window opens on.
+void saved_window_size(const std::string& data_dir, int* w, int* h, Log& log) {
   std::string error;
   auto text = read_regular_file(data_dir + "/" + kWindowSizeFile, 64, &error);
-  if (!text) return false;
-  while (!text->empty() && (text->back() == '\n' || text->back() == '\r'))
-    text->pop_back();
-  return parse_window_size(*text, w, h);
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
+  std::string warning;
+  restore_window_size(text ? &*text : nullptr, usable.w, usable.h, w, h, &warning);
+  if (!warning.empty()) log.warn("salon: %s", warning.c_str());
 }
 
 void save_window_size(SDL_Window* window, const std::string& data_dir, Log& log) {
@@ -583,7 +587,7 @@ int run_desktop(const LaunchOptions& given, StartHook hook, DesktopHostSetup hos
         options.record.empty() ? "" : recording_header(options, run.data_dir()));
 
     int width = options.window_width, height = options.window_height;
-    if (!options.window_given) saved_window_size(run.data_dir(), &width, &height);
+    if (!options.window_given) saved_window_size(run.data_dir(), &width, &height, run.log());
     SDL_Window* window =
         SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                          height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -639,6 +643,9 @@ int run_desktop(const LaunchOptions& given, StartHook hook, DesktopHostSetup hos
         rc = 1;
       }
       save_window_size(window, run.data_dir(), run.log());
+      // A store write still waiting for another game's lock is done while the trace has its
+      // clock.
+      director.store().finish();
       director.set_overlay(nullptr);
       if (!run.trace_ok()) rc = 1;
     }

@@ -250,12 +250,18 @@ class SdlRenderTarget : public RenderTarget {
     size_t row = static_cast<size_t>(width_) * 4;
     for (int y = 0; y < height_; ++y)
       std::copy_n(pixels_.data() + (height_ - 1 - y) * row, row, upright.data() + y * row);
+    // Drawn over an opaque clear, the picture is opaque, as the screen it copies: blending
+    // leaves a few alpha values short of 255 along soft edges.
+    if (opaque_)
+      for (size_t i = 3; i < upright.size(); i += 4)
+        upright[i] = 255;
     bool ok = write_png_atomically(path, width_, height_, upright, &last_error_);
     if (!ok && error) *error = last_error_;
     return ok;
   }
 
   SDL_Texture* target() const { return target_; }
+  void set_opaque(bool on) { opaque_ = on; }
   int width() const { return width_; }
   int height() const { return height_; }
   const std::string& last_error() const { return last_error_; }
@@ -280,6 +286,7 @@ class SdlRenderTarget : public RenderTarget {
   int width_, height_;
   std::vector<uint8_t> pixels_;  // straight RGBA, bottom row first
   std::string last_error_;
+  bool opaque_ = false;  // cleared with an opaque colour
 };
 
 #ifdef SALON_LIBPNG
@@ -510,6 +517,7 @@ void SdlRenderDevice::begin_target(RenderTarget& target, Color4B clear) {
   auto* t = dynamic_cast<SdlRenderTarget*>(&target);
   if (!t) return;
   SDL_SetRenderTarget(impl_->renderer, t->target());
+  t->set_opaque(clear.a == 255);
   impl_->in_target = true;
   // Row 0 of the target holds the bottom of the world.
   impl_->map = {t->width() / float(kDesignWidth), t->height() / float(kDesignHeight),
@@ -619,8 +627,20 @@ void SdlRenderDevice::draw_sprite(const SpriteDraw& s) {
   tex->set_mod(s.color);
   SDL_BlendMode blend = sdl_blend(s.blend);
   SDL_Renderer* r = impl_->renderer;
+  // The software renderer mirrors and turns a picture through temporary copies of the source
+  // and of the destination: for a picture or a destination larger than the whole output (art
+  // far bigger than its layout) those would take tens of MiB a draw. Such a draw goes as two
+  // textured triangles, which need no copy.
+  auto oversized = [&](float dst_w, float dst_h) {
+    if (!impl_->software) return false;
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(r, &out_w, &out_h);
+    const float out = float(out_w) * float(out_h);
+    return float(src.w) * float(src.h) > out || dst_w * dst_h > out;
+  };
 
-  if (m.b == 0 && m.c == 0) {
+  if (m.b == 0 && m.c == 0 &&
+      !((m.a < 0 || m.d < 0) && oversized(std::fabs(m.a), std::fabs(m.d)))) {
     // Axis-aligned, the common case: a plain copy, mirrored if need be.
     SDL_FRect dst;
     snap(m.tx, m.tx + m.a, &dst.x, &dst.w);
@@ -666,7 +686,7 @@ void SdlRenderDevice::draw_sprite(const SpriteDraw& s) {
   Vec2 es{m.a, m.b}, et{m.c, m.d};
   float dw = std::hypot(es.x, es.y), dh = std::hypot(et.x, et.y);
   float dot = es.x * et.x + es.y * et.y;
-  if (std::fabs(dot) <= 1e-4f * dw * dh) {
+  if (std::fabs(dot) <= 1e-4f * dw * dh && !oversized(dw, dh)) {
     // Rotation (and scale, and a mirror): one rotated copy about the quad's centre.
     float cross = es.x * et.y - es.y * et.x;
     double angle = std::atan2(es.y, es.x) * 180.0 / std::numbers::pi;
@@ -691,7 +711,8 @@ void SdlRenderDevice::draw_sprite(const SpriteDraw& s) {
     return;
   }
 
-  // Shear: two textured triangles.
+  // Shear (or a mirrored or turned picture too large to copy): two textured triangles.
+  tex->set_blend(blend);
   tex->set_scale_mode(SDL_ScaleModeLinear);
   tex->set_mod({255, 255, 255, 255});
   float tw = float(tex->width()), th = float(tex->height());

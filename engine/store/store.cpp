@@ -170,37 +170,55 @@ void sync_directory(const std::string& dir) {
   close(fd);
 }
 
+// Moves aside whatever stands at the lock file's place and is no regular file (a FIFO, a
+// folder, a link planted there): a flock on it would never work, and every flush after it
+// would fail. Returns where it went, or "" (with *error) when it could not be moved.
+std::string move_lock_aside(const std::string& path, std::string* error) {
+  for (int n = 1; n < 10000; ++n) {
+    std::string aside = path + ".corrupt-" + std::to_string(n);
+    int err = rename_no_replace(path, aside);
+    if (err == EEXIST) continue;
+    if (err == 0 || err == ENOENT) return err == 0 ? aside : path;  // ENOENT: gone already
+    *error = std::strerror(err);
+    return "";
+  }
+  *error = "no free name to move it to";
+  return "";
+}
+
 // An exclusive advisory lock on the lock file beside the store, held while it lives. Only
 // flushes and the moving aside of a bad file take it; plain reads need none, since the file
-// is only ever replaced whole by a rename.
+// is only ever replaced whole by a rename. It is tried, never waited for, unless `wait` says
+// how long (when the game quits with a write still to do).
 class StoreLock {
  public:
-  StoreLock(const std::string& path, std::chrono::milliseconds timeout) {
-    // Never through a link, never blocking on a FIFO planted there.
-    fd_ =
-        open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
-    if (fd_ < 0) {
-      error_ = "cannot open the lock file " + path + ": " + std::strerror(errno);
-      return;
-    }
-    struct stat st {};
-    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-      error_ = "the lock file " + path + " is not a regular file";
-      release();
-      return;
-    }
-    // Another flush holds it for milliseconds; a process that holds it for longer is stuck,
-    // and the game must not hang with it.
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-      if ((errno != EWOULDBLOCK && errno != EINTR) ||
-          std::chrono::steady_clock::now() >= deadline) {
-        error_ = errno == EWOULDBLOCK ? "another process holds " + path
-                                      : "cannot lock " + path + ": " + std::strerror(errno);
-        release();
+  StoreLock(const std::string& path, std::chrono::milliseconds wait, Log* log) {
+    if (!open_regular(path) && not_regular_) {
+      std::string why;
+      std::string aside = move_lock_aside(path, &why);
+      if (aside.empty()) {
+        error_ = "the lock file " + path + " is not a regular file and cannot be moved aside (" +
+                 why + ")";
         return;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      if (log && aside != path)
+        log->warn("store: the lock file %s was not a regular file; moved it to %s", path.c_str(),
+                  aside.c_str());
+      if (!open_regular(path)) return;
+    }
+    if (fd_ < 0) return;
+    auto deadline = std::chrono::steady_clock::now() + wait;
+    while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EWOULDBLOCK && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        continue;
+      }
+      if (errno == EINTR) continue;
+      busy_ = errno == EWOULDBLOCK;
+      error_ = busy_ ? "another process holds " + path
+                     : "cannot lock " + path + ": " + std::strerror(errno);
+      release();
+      return;
     }
   }
   ~StoreLock() { release(); }
@@ -208,14 +226,39 @@ class StoreLock {
   StoreLock& operator=(const StoreLock&) = delete;
 
   bool held() const { return fd_ >= 0; }
+  // Another process holds it: the write waits for a later try.
+  bool busy() const { return busy_; }
   const std::string& error() const { return error_; }
 
  private:
+  // False with error_ when the lock file cannot be opened as a regular file; not_regular_
+  // when something else stands there.
+  bool open_regular(const std::string& path) {
+    // Never through a link, never blocking on a FIFO planted there.
+    fd_ =
+        open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
+    if (fd_ < 0) {
+      not_regular_ = errno == ELOOP || errno == EISDIR || errno == ENXIO;
+      error_ = "cannot open the lock file " + path + ": " + std::strerror(errno);
+      return false;
+    }
+    struct stat st {};
+    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+      not_regular_ = true;
+      error_ = "the lock file " + path + " is not a regular file";
+      release();
+      return false;
+    }
+    not_regular_ = false;
+    return true;
+  }
   void release() {
     if (fd_ >= 0) close(fd_);  // closing drops the lock
     fd_ = -1;
   }
   int fd_ = -1;
+  bool busy_ = false;
+  bool not_regular_ = false;
   std::string error_;
 };
 
@@ -224,6 +267,10 @@ class StoreLock {
 Store::Store(std::string path, Log* log, Recorder* recorder)
     : path_(std::move(path)), log_(log), recorder_(recorder) {
   load();
+}
+
+Store::~Store() {
+  finish();
 }
 
 Store::Disk Store::read_file(std::map<std::string, int>* values, std::string* why) const {
@@ -269,7 +316,8 @@ void Store::load() {
   if (read_file(&values_, &why) != Disk::Unreadable) return;
   // Look again under the lock before moving anything: another process may be replacing the
   // file right now, and its new file must not be moved aside.
-  StoreLock lock(path_ + ".lock", lock_timeout_);
+  // Tried once: the game must not wait at its start; the next flush moves it aside.
+  StoreLock lock(path_ + ".lock", std::chrono::milliseconds(0), log_);
   if (!lock.held()) {
     if (log_)
       log_->warn("store: %s could not be read (%s); started empty (%s)", path_.c_str(), why.c_str(),
@@ -294,14 +342,58 @@ void Store::set_integer(const std::string& key, int value) {
 bool Store::flush() {
   if (recorder_) recorder_->flush();
   if (path_.empty()) return true;
+  pending_ = true;
+  return write(std::chrono::milliseconds(0));
+}
+
+void Store::retry_pending() {
+  if (pending_) write(std::chrono::milliseconds(0));
+}
+
+bool Store::finish() {
+  if (!pending_) return true;
+  if (!write(lock_timeout_)) return false;
+  if (!pending_) return true;
+  pending_ = false;
+  if (log_)
+    log_->warn(
+        "store: the last changes to %s are not written: another process held its lock "
+        "for more than %lld ms",
+        path_.c_str(), static_cast<long long>(lock_timeout_.count()));
+  return false;
+}
+
+bool Store::write(std::chrono::milliseconds wait) {
   auto fail = [&](const std::string& what) {
+    pending_ = false;  // the next flush tries again
     if (log_)
       log_->warn("store: flush of %s failed: %s; the values are kept in memory", path_.c_str(),
                  what.c_str());
     return false;
   };
 
-  StoreLock lock(path_ + ".lock", lock_timeout_);
+  StoreLock lock(path_ + ".lock", wait, log_);
+  if (lock.busy()) {
+    // Another game's flush: this one is written on a later frame, when the lock is free.
+    const auto now = std::chrono::steady_clock::now();
+    if (!waiting_) {
+      waiting_ = true;
+      waiting_since_ = now;
+      warned_waiting_ = false;
+    } else if (!warned_waiting_ && now - waiting_since_ >= kLongWait) {
+      warned_waiting_ = true;
+      if (log_)
+        log_->warn(
+            "store: another process has held %s.lock for over %lld s; %s is written as "
+            "soon as it lets go",
+            path_.c_str(),
+            static_cast<long long>(
+                std::chrono::duration_cast<std::chrono::seconds>(kLongWait).count()),
+            path_.c_str());
+    }
+    return true;
+  }
+  waiting_ = false;
   if (!lock.held()) return fail(lock.error());
 
   // What is on disk now (another process may have flushed since we read it), with our changes
@@ -321,6 +413,7 @@ bool Store::flush() {
   if (!written) return fail(error);
   values_ = std::move(merged);
   changed_.clear();
+  pending_ = false;
   return true;
 }
 

@@ -7,7 +7,11 @@
 // directory): a flush takes an advisory lock (flock on "<file>.lock"), reads the file again
 // under it and writes back what is there merged with the keys this store set since its last
 // flush, so a flush never erases a key that another process wrote in the meantime. After a
-// flush the store holds the merged values.
+// flush the store holds the merged values. The lock is only ever tried, never waited for, so
+// the game never stalls on another's flush: a flush that finds it taken stays pending and is
+// written by retry_pending() (called once a frame) as soon as it is free, or at the latest
+// when the store is destroyed, which waits for it a little. Something other than a regular
+// file at the lock's place (a FIFO, a folder, a link) is moved aside to "<file>.lock.corrupt-N".
 //
 // A store file that cannot be read (corrupt, too big, not a regular file) is moved aside to
 // "<file>.corrupt-N" (never overwritten) and the store starts empty, with a warning in the log.
@@ -40,15 +44,26 @@ class Store {
 
   int get_integer(const std::string& key, int default_value = 0) const;
   void set_integer(const std::string& key, int value);
-  // Returns false (and logs why) when the file could not be written; the values stay in
-  // memory and the next flush tries again.
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  // Writes the file now, or, when another process holds the lock, as soon as it lets go (the
+  // write is pending). Returns false (and logs why) when the file could not be written; the
+  // values stay in memory and the next flush tries again.
   bool flush();
+  // A pending write tried again, without waiting. Called once a frame.
+  void retry_pending();
+  // A pending write done, waiting up to the lock timeout for the lock (when the game ends).
+  // False (with a warning) if it could not be done.
+  bool finish();
+  bool pending() const { return pending_; }
 
   const std::string& path() const { return path_; }
   // Where an unreadable file was moved, empty if none was.
   const std::string& moved_aside_to() const { return moved_aside_to_; }
   void set_recorder(Recorder* r) { recorder_ = r; }
-  // How long a flush waits for another process's flush before giving up (a warning).
+  // How long finish() waits for another process's lock before giving up (a warning).
   void set_lock_timeout(std::chrono::milliseconds t) { lock_timeout_ = t; }
   // Tests inject write faults here.
   void set_file_calls(FileCalls calls) { calls_ = std::move(calls); }
@@ -59,6 +74,11 @@ class Store {
   // Moves the unreadable file aside; false (with a warning) if it could not be.
   bool keep_aside(const std::string& why);
   void load();
+  // Under the lock (waiting up to `wait` for it): the merged file written. True when written
+  // or still pending because the lock is taken.
+  bool write(std::chrono::milliseconds wait);
+  // A write waiting this long for another process gets a warning (once).
+  static constexpr std::chrono::seconds kLongWait{2};
 
   std::string path_;
   Log* log_;
@@ -66,8 +86,12 @@ class Store {
   std::map<std::string, int> values_;
   std::set<std::string> changed_;  // keys set since the last flush
   std::string moved_aside_to_;
-  std::chrono::milliseconds lock_timeout_{2000};
+  std::chrono::milliseconds lock_timeout_{5000};
   FileCalls calls_;
+  bool pending_ = false;  // a flush not yet written: the lock was taken
+  bool waiting_ = false;
+  bool warned_waiting_ = false;
+  std::chrono::steady_clock::time_point waiting_since_;
 };
 
 }  // namespace engine

@@ -23,12 +23,10 @@ const DressHandOverRow kDressHandOver[6] = {
 
 void makeup_hand_over() {
   if (makeup_set != 2) return;
-  for (const MakeupHandOverRow& row : kMakeupHandOver) {
-    if (*row.change == 1) {
-      *row.carried = *row.count;
-      return;  // one category per opening of dress-up
-    }
-  }
+  // Every changed category, as the photo view's hand-over does: copying only the first one
+  // lost every later choice once blusher had been picked.
+  for (const MakeupHandOverRow& row : kMakeupHandOver)
+    if (*row.change == 1) *row.carried = *row.count;
 }
 
 void dress_hand_over(engine::Log& log) {

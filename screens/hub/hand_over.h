@@ -23,8 +23,8 @@ struct DressHandOverRow {
 extern const MakeupHandOverRow kMakeupHandOver[5];
 extern const DressHandOverRow kDressHandOver[6];
 
-// While makeup_set is 2, copies the first changed makeup category only (blusher, eye lash,
-// eye shadow, eye lens, lipstick).
+// While makeup_set is 2, copies every changed makeup category (blusher, eye lash, eye
+// shadow, eye lens, lipstick).
 void makeup_hand_over();
 // Copies every changed dress-up category, each with its log line.
 void dress_hand_over(engine::Log& log);

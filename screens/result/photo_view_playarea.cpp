@@ -228,7 +228,8 @@ void Self::complete_popup(float) {
   camera_button->set_visible(false);
   background_button->set_visible(false);
   if (settings_overlay) settings_overlay->set_visible(false);
-  std::unique_ptr<engine::RenderTarget> picture = d.capture(*this);
+  // Over the window's own opaque black, so that the saved picture is as opaque as the screen.
+  std::unique_ptr<engine::RenderTarget> picture = d.capture(*this, {0, 0, 0, 255});
   camera_button->set_visible(true);
   background_button->set_visible(true);
   if (settings_overlay) settings_overlay->set_visible(true);

@@ -487,7 +487,7 @@ void spa_screen_playarea::first_wash_floor() {
 
 // Step 4: a hit on the first hair stops all effects before it goes.
 void spa_screen_playarea::brow_first_stops(int hair) {
-  if (hair == 1) director().audio().stop_all_effects();
+  if (hair == 1) stop_effects();
 }
 
 // Step 4: every hair hit bursts at the tweezers' tip.

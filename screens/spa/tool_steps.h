@@ -249,6 +249,15 @@ class ToolStepScreen : public Screen<D> {
   ~ToolStepScreen() override {
     // The global overlay pointer must not outlive this screen's tree.
     if (overlay_global_ && *overlay_global_ == overlay) *overlay_global_ = nullptr;
+    // However the spa is left (back key mid-drag, the overlay's hub button), a tool's loop
+    // must not go on sounding through the hub.
+    if (loop_playing_) this->director().audio().stop_all_effects();
+  }
+
+  // Every effect off, the held tool's loop with them.
+  void stop_effects() {
+    this->director().audio().stop_all_effects();
+    loop_playing_ = false;
   }
 
   // One-shot timer: input back on (ends every lock).
@@ -284,7 +293,7 @@ class ToolStepScreen : public Screen<D> {
     if (c.log) d.log().print("%s", c.log);
     place_tool_objects(s, c.in_hand, c.hit, c.emitter);
     if (c.icon_back) s.parked_icon()->set_position(c.icon_back->in(this->x_scale, this->y_scale));
-    if (c.stops_effects) d.audio().stop_all_effects();
+    if (c.stops_effects) stop_effects();
     if (c.sound) play_sound(d, c.sound);
     tool_using = c.tool_using;
     if (c.advances) tool_needto_use = k + 1;
@@ -361,6 +370,7 @@ class ToolStepScreen : public Screen<D> {
     if (hints) hints->touched();
     const ToolStep<D>* s = current_step();
     if (!s || tool_using != tool_needto_use) return;
+    if (placed(*s)) return;
     const int k = tool_needto_use;
     s->in_hand->set_position(this->gl_point(touch));
     spa::follow(s->hit, s->hit_move, s->in_hand);
@@ -378,9 +388,10 @@ class ToolStepScreen : public Screen<D> {
   void on_touch_ended(const engine::Touch& touch) override {
     if (hints) hints->touched();
     engine::Director& d = this->director();
-    if (const ToolStep<D>* s = current_step()) {
+    const ToolStep<D>* s = current_step();
+    if (s && !placed(*s)) {  // a placed slice stays placed, off its plate
       const Release& r = s->release;
-      if (r.stops_effects) d.audio().stop_all_effects();
+      if (r.stops_effects) stop_effects();
       if (r.icon_back)
         s->parked_icon()->set_position(r.icon_back->in(this->x_scale, this->y_scale));
       place_tool_objects(*s, r.in_hand, r.hit, r.emitter);
@@ -397,12 +408,17 @@ class ToolStepScreen : public Screen<D> {
   void on_back() override { this->director().replace_scene(level_screen::scene(this->director())); }
 
  private:
+  // A step that moves on through its timer only, once its goal holds (a cucumber slice on
+  // the eye): its tool is done, and neither a drag nor a release may bring it back.
+  static bool placed(const ToolStep<D>& s) { return !s.done.advances && holds(s.goal); }
+
   void start_loop(const ToolStep<D>& s) {
     if (!s.loop.file || loop_sound_state != 1) return;
     engine::Director& d = this->director();
     loop_sound_state = 2;
-    if (s.loop.stops_others) d.audio().stop_all_effects();
+    if (s.loop.stops_others) stop_effects();
     d.audio().play_effect(s.loop.file, true, 1.0f, 0.0f, 1.0f);
+    loop_playing_ = true;
   }
 
   void place_tool_objects(const ToolStep<D>& s, const Put& in_hand, const Put& hit,
@@ -414,7 +430,6 @@ class ToolStepScreen : public Screen<D> {
 
   void apply(const ToolStep<D>& s, const Effect<D>& e, bool loop_inside) {
     D& self = static_cast<D&>(*this);
-    engine::Director& d = this->director();
     const int k = tool_needto_use;
     if (e.kind == EffectKind::Custom) {
       if (e.run) (self.*e.run)();
@@ -426,7 +441,7 @@ class ToolStepScreen : public Screen<D> {
       if (!meets(tool, t)) continue;
       const int index = e.first_index + static_cast<int>(j);
       if (loop_inside) start_loop(s);
-      if (e.stops_effects_on_hit) d.audio().stop_all_effects();
+      if (e.stops_effects_on_hit) stop_effects();
       if (e.before_hit) (self.*e.before_hit)(index);
       change(s, e, t);
       if (e.after_hit) (self.*e.after_hit)(index);
@@ -439,13 +454,13 @@ class ToolStepScreen : public Screen<D> {
     engine::Director& d = this->director();
     switch (e.kind) {
       case EffectKind::FadeIn:
-        if (spa::fade_in(d, t, e.by, e.hit_log)) d.audio().stop_all_effects();
+        if (spa::fade_in(d, t, e.by, e.hit_log)) stop_effects();
         break;
       case EffectKind::FadeOut:
         if (spa::fade_out(d, t, e.by, e.floor, e.hit_log)) {
           if (e.hides_at_floor) t->set_visible(false);
           if (e.at_floor) (self.*e.at_floor)();
-          d.audio().stop_all_effects();
+          stop_effects();
         }
         break;
       case EffectKind::Grow:
@@ -470,6 +485,7 @@ class ToolStepScreen : public Screen<D> {
   }
 
   class Setting_Playarea** overlay_global_ = nullptr;
+  bool loop_playing_ = false;  // a loop started and no stop since
 };
 
 }  // namespace salon

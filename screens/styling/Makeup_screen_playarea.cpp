@@ -187,7 +187,7 @@ const salon::PanelRules kRules = {
 };
 
 // The tool panel's pages: which buttons an arrow moves, at once, for the page it reaches.
-// Only next to 2 and 3 and back to 2 and 1 move anything; the arrows are not bounded.
+// Only next to 2 and 3 and back to 2 and 1 move anything; the page stays 1 to 3.
 struct ToolMove {
   engine::Sprite* M::*sprite;
   engine::Vec2 to;
@@ -308,6 +308,8 @@ bool Makeup_screen_playarea::init() {
 void Makeup_screen_playarea::tool_arrows(engine::Vec2 p) {
   auto turn = [&](bool next) {
     salon::play_sound(director(), "click.mp3");
+    // The sliver of the back arrow that shows on page 1 only clicks.
+    if (tool_page == (next ? 3 : 1)) return;
     tool_page += next ? 1 : -1;
     for (const ToolPage& page : kToolPages) {
       if (page.next != next || page.page != tool_page) continue;

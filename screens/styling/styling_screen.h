@@ -262,10 +262,14 @@ class StylingScreen : public Screen<S> {
     }
   }
 
-  // Neither arrow is bounded: thumbnails move only when the page becomes exactly 1 (next)
-  // or exactly 0 (back).
+  // The page stays 0 or 1: a tap on an arrow already at its end (a quick second tap while
+  // it slides away) only clicks, so the next single tap turns the page again.
   void page_next() {
     const PanelRules& r = S::rules();
+    if (panel_page >= 1) {
+      play_sound(this->director(), "click.mp3");
+      return;
+    }
     slide(page_next_arrow, kArrowSlide, r.next_hides);
     slide(page_back_arrow, kArrowSlide, r.back_shows);
     panel_page += 1;
@@ -278,6 +282,10 @@ class StylingScreen : public Screen<S> {
   }
   void page_back() {
     const PanelRules& r = S::rules();
+    if (panel_page <= 0) {
+      play_sound(this->director(), r.back_sound);
+      return;
+    }
     slide(page_back_arrow, kArrowSlide, r.back_hides);
     slide(page_next_arrow, kArrowSlide, r.next_shows);
     panel_page -= 1;

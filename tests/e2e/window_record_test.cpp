@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,31 @@ TEST_F(WindowHabitsTest, AResizedWindowKeepsTheExactFitAndItsSizeForTheNextRun) 
   EXPECT_EQ(last.width, VirtualDisplay::kWidth) << run.err();
   EXPECT_EQ(last.height, VirtualDisplay::kHeight);
   EXPECT_EQ(read_file(data_dir() + "/window.txt"), "384x640\n");
+}
+
+// A kept size far larger than the screen (a hand-edited or damaged window.txt) opens a window
+// that fits the screen, with a warning, instead of one of gigabytes.
+TEST_F(WindowHabitsTest, AKeptSizeLargerThanTheScreenIsFittedToIt) {
+  std::filesystem::create_directories(data_dir());
+  write_file(data_dir() + "/window.txt", "16384x16384\n");
+  launch({}, {}, /*sized=*/false);
+  expect_record(R"({"kind":"scene","screen":"Loading_Screen"})");
+  const std::string geometry =
+      display.xdotool_output("getwindowgeometry " + window());
+  int w = 0, h = 0;
+  const size_t at = geometry.find("Geometry: ");
+  ASSERT_NE(at, std::string::npos) << geometry;
+  ASSERT_EQ(std::sscanf(geometry.c_str() + at, "Geometry: %dx%d", &w, &h), 2) << geometry;
+  EXPECT_LE(w, VirtualDisplay::kWidth);
+  EXPECT_LE(h, VirtualDisplay::kHeight);
+  EXPECT_EQ(w, h) << "the kept shape";
+  run.terminate();
+  int code = -1;
+  ASSERT_TRUE(run.wait_exit(10, &code));
+  EXPECT_EQ(code, 0) << run.err();
+  EXPECT_NE(run.err().find("the kept window size 16384x16384 is larger than the screen's"),
+            std::string::npos)
+      << run.err();
 }
 
 }  // namespace

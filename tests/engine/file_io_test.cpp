@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -306,25 +307,75 @@ TEST_F(FileIoTest, ARealFullDiskLeavesTheOldFile) {
   });
 }
 
-TEST_F(FileIoTest, OnlyOldTemporariesOfTheTargetAreRemoved) {
-  const std::string old_temp = ".pic.png.tmp-00112233aabb";
-  const std::string young_temp = ".pic.png.tmp-ffeeddccbbaa";
+TEST_F(FileIoTest, OnlyStaleTemporariesOfTheTargetAreRemoved) {
   const std::vector<std::string> others = {
       "pic.png", ".pic.png.tmp-short", ".other.png.tmp-00112233aabb", ".pic.png.tmp-00112233aabbX",
       "pic.png.tmp-00112233aabb"};
-  for (const auto& n : others)
+  auto backdate = [&](const std::string& name, int seconds) {
+    timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, at(name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << name;
+  };
+  for (const auto& n : others) {
     write(at(n), "x");
-  write(at(old_temp), "x");
-  write(at(young_temp), "x");
-  timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 120, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, at(old_temp).c_str(), times, 0), 0);
-  EXPECT_EQ(engine::remove_stale_temporaries(at("pic.png"), std::chrono::seconds(60)), 1);
+    backdate(n, 600);
+  }
+  // No one holds these: their writers are dead.
+  const std::string old_dead = ".pic.png.tmp-00112233aabb";
+  const std::string recent_dead = ".pic.png.tmp-0011223344cc";
+  const std::string newborn = ".pic.png.tmp-ffeeddccbbaa";  // may be a writer not yet locked
+  write(at(old_dead), "x");
+  backdate(old_dead, 120);
+  write(at(recent_dead), "x");
+  backdate(recent_dead, 10);
+  write(at(newborn), "x");
+  // A live writer's, however old.
+  const std::string live = ".pic.png.tmp-aabbccddeeff";
+  int held = ::open(at(live).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  backdate(live, 600);
+  // Only regular files are ours.
+  fs::create_directory(at(".pic.png.tmp-0000000000dd"));
+  backdate(".pic.png.tmp-0000000000dd", 600);
+
   std::set<std::string> left(others.begin(), others.end());
-  left.insert(young_temp);
+  left.insert({newborn, live, ".pic.png.tmp-0000000000dd"});
+  EXPECT_EQ(engine::remove_stale_temporaries(at("pic.png"), std::chrono::seconds(60)), 2);
   EXPECT_EQ(files(), left);
   EXPECT_EQ(engine::remove_stale_temporaries(at("pic.png"), std::chrono::seconds(0)), 1);
-  left.erase(young_temp);
-  EXPECT_EQ(files(), left);
+  left.erase(newborn);
+  EXPECT_EQ(files(), left) << "the live one stays even so";
+  ::close(held);
+  EXPECT_EQ(engine::remove_stale_temporaries(at("pic.png"), std::chrono::seconds(0)), 1)
+      << "its writer gone, it goes";
+}
+
+TEST_F(FileIoTest, AWriterHoldsItsTemporaryUntilItIsInPlace) {
+  engine::FileCalls calls;
+  int checked = 0;
+  calls.fsync = [&](int fd) {
+    // Mid-write: a cleaner in another process would find the temporary held.
+    for (const auto& e : fs::directory_iterator(dir)) {
+      if (!engine::is_temporary_for(e.path().filename().string(), "f")) continue;
+      int other = ::open(e.path().c_str(), O_RDONLY);
+      EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
+      ::close(other);
+      ++checked;
+    }
+    return ::fsync(fd);
+  };
+  std::string error;
+  ASSERT_TRUE(engine::write_file_atomically(at("f"), "bytes", &error, calls)) << error;
+  EXPECT_EQ(checked, 1);
+}
+
+TEST(TemporaryNameTest, AnyTargetsTemporaryIsKnownByItsForm) {
+  for (const char* yes :
+       {".store.txt.tmp-0123456789ab", ".Image_Save.png.tmp-ABCDEF012345", ".a.tmp-000000000000"})
+    EXPECT_TRUE(engine::is_temporary(yes)) << yes;
+  for (const char* no : {"store.txt.tmp-0123456789ab", "..tmp-0123456789ab", ".a.tmp-01234567",
+                         ".a.tmp-0123456789abc", ".a.tmp-0123456789ag", ".a.txt", ""})
+    EXPECT_FALSE(engine::is_temporary(no)) << no;
 }
 
 TEST(ShortQuoteTest, QuotesShortAndPrintable) {

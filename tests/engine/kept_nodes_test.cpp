@@ -172,6 +172,70 @@ TEST(TextureKeeping, ArtOfTheSceneJustLeftStaysAndOlderArtGoes) {
   EXPECT_EQ(cache.decode_count(), decodes);
 }
 
+// The decoded pictures stay within their budget: room is made from what nothing shows, the
+// longest unused first; what still does not fit is refused with one warning, and shown once
+// there is room.
+TEST(TextureKeeping, PicturesStayWithinTheirBudget) {
+  World w;
+  Layer* layer = w.run_layer();
+  TextureCache& cache = w.director->textures();
+  const std::string dir = ::testing::TempDir() + "budget_" + std::to_string(getpid());
+  std::filesystem::create_directories(dir);
+  // Only the header is read before decoding: it is all these files hold.
+  auto art = [&](const std::string& name, int width, int height) {
+    std::string head("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (int v : {width, height})
+      for (int shift : {24, 16, 8, 0})
+        head += static_cast<char>((v >> shift) & 0xFF);
+    std::ofstream(dir + "/" + name, std::ios::binary) << head;
+    return dir + "/" + name;
+  };
+  const std::string a = art("1000x1000.png", 1000, 1000), b = art("1000x999.png", 1000, 999),
+                    c = art("999x1000.png", 999, 1000), d = art("10x10.png", 10, 10);
+  cache.set_budget(10'000'000);  // two of the big ones, 4 MB each, not three
+
+  Sprite* shown_a = layer->add_child(Sprite::create(*w.director, a));
+  auto shown_b = Sprite::create(*w.director, b);
+  EXPECT_EQ(cache.held_bytes(), 4'000'000u + 3'996'000u);
+  auto refused = Sprite::create(*w.director, c);
+  EXPECT_FALSE(cache.holds(c)) << "both others are on show";
+  auto again = Sprite::create(*w.director, c);
+  EXPECT_FALSE(cache.holds(c));
+  int warnings = 0;
+  for (const std::string& line : w.events.lines)
+    warnings += line.find("warning: image \"" + c + "\" is not shown") == 0;
+  EXPECT_EQ(warnings, 1) << "one warning, however often it is asked for";
+  EXPECT_TRUE(Sprite::create(*w.director, d) != nullptr);
+  EXPECT_TRUE(cache.holds(d)) << "a small one still fits";
+
+  shown_b.reset();  // b is no longer shown: its room goes to c
+  auto now_shown = Sprite::create(*w.director, c);
+  EXPECT_TRUE(cache.holds(c));
+  EXPECT_FALSE(cache.holds(b));
+  EXPECT_TRUE(cache.holds(a)) << "on show, never let go of";
+  EXPECT_EQ(shown_a->content_size(), (Size{1000, 1000}));
+  EXPECT_LE(cache.peak_bytes(), 10'000'000u);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(TextureKeeping, NoPictureIsLargerThanAnyLayoutNeeds) {
+  struct Case {
+    int w, h;
+    size_t file_bytes;
+    bool decoded;
+  };
+  const Case cases[] = {
+      {820, 1480, 200'000, true}, {2048, 2048, 600, true},      {2049, 8, 100'000, false},
+      {8, 2049, 100'000, false},  {4096, 1024, 1 << 20, false}, {16384, 1, 100'000, false},
+      {2048, 2048, 400, false},  // more than its bytes could hold
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    EXPECT_EQ(png_size_plausible(c.w, c.h, c.file_bytes, &why), c.decoded)
+        << c.w << " x " << c.h << ": " << why;
+  }
+}
+
 TEST(TextureKeeping, AFrameAnimationHoldsOnlyTheFrameItShows) {
   World w;
   Layer* layer = w.run_layer();

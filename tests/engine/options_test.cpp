@@ -82,6 +82,7 @@ TEST(OptionsTest, Help) {
   std::string error;
   EXPECT_EQ(parse({"--help"}, &o, &error), ParseOutcome::Help);
   EXPECT_EQ(parse({"--headless", "-h"}, &o, &error), ParseOutcome::Help);
+  EXPECT_EQ(parse({"-h", "--version"}, &o, &error), ParseOutcome::Help);
   auto text = engine::usage_text("salon");
   for (const char* flag : {"--headless", "--script", "--trace", "--shots", "--data-dir", "--assets",
                            "--device-language", "--seed", "--host", "--demo", "--window"})
@@ -118,6 +119,13 @@ TEST(OptionsTest, RejectsBadFlagsClearly) {
       {{"--record"}, "--record needs a value"},
       {{"--fps=1"}, "--fps takes no value"},
       {{"--demo=yes"}, "--demo takes no value"},
+      // --help and --version do not make the rest of the line acceptable.
+      {{"--version", "--bogus"}, "unknown flag --bogus"},
+      {{"--help", "--help"}, "--help is given twice"},
+      {{"--version", "--version"}, "--version is given twice"},
+      {{"-h", "stray"}, "unexpected argument \"stray\""},
+      {{"--help", "--seed", "x"}, "--seed needs a whole number"},
+      {{"--version", "--script"}, "--script needs a value"},
   };
   for (const auto& c : cases) {
     LaunchOptions o;
@@ -208,6 +216,40 @@ TEST(OptionsTest, AWindowSizeIsWidthByHeightWithinBounds) {
   for (const char* bad : {"", "600", "600x", "x800", "63x800", "600x16385", "-1x5", "6OOx800",
                           "600x800x2", " 600x800"})
     EXPECT_FALSE(engine::parse_window_size(bad, &w, &h)) << bad;
+}
+
+TEST(OptionsTest, AKeptWindowSizeIsFittedToTheScreen) {
+  struct Case {
+    const char* kept;  // null: no window.txt
+    int usable_w, usable_h;
+    int want_w, want_h;
+    const char* warning;  // part of it; "" for none
+  };
+  const Case cases[] = {
+      {nullptr, 800, 900, 576, 768, ""},
+      {"600x800\n", 800, 900, 600, 800, ""},
+      {"800x900", 800, 900, 800, 900, ""},
+      {"16384x16384", 800, 900, 800, 800, "larger than the screen's 800x900"},
+      {"1200x1600\r\n", 800, 900, 675, 900, "the window opens at 675x900"},
+      {"16384x64", 1920, 1080, 1920, 64, "opens at 1920x64"},
+      {"16384x16384", 0, 0, 16384, 16384, ""},  // the screen not known
+      {"garbage", 800, 900, 576, 768, "\"garbage\" is not WIDTHxHEIGHT"},
+      {"", 800, 900, 576, 768, "is not WIDTHxHEIGHT"},
+      {"99999x99999", 800, 900, 576, 768, "is not WIDTHxHEIGHT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kept ? c.kept : "(none)");
+    int w = 576, h = 768;
+    std::string warning = "stale";
+    std::string kept = c.kept ? c.kept : "";
+    engine::restore_window_size(c.kept ? &kept : nullptr, c.usable_w, c.usable_h, &w, &h, &warning);
+    EXPECT_EQ(w, c.want_w);
+    EXPECT_EQ(h, c.want_h);
+    if (*c.warning == 0)
+      EXPECT_EQ(warning, "");
+    else
+      EXPECT_NE(warning.find(c.warning), std::string::npos) << warning;
+  }
 }
 
 }  // namespace

@@ -65,6 +65,19 @@ TEST(ScriptTest, ParsesEveryCommand) {
   EXPECT_EQ(c[12].line, 15);
 }
 
+TEST(ScriptTest, AByteOrderMarkBeforeTheFirstLineIsNoCommand) {
+  auto c = parse_ok("\xEF\xBB\xBFwait 1\ntap 2 3\n");
+  ASSERT_EQ(c.size(), 2u);
+  EXPECT_EQ(c[0].op, ScriptOp::Wait);
+  EXPECT_EQ(c[0].line, 1);
+  EXPECT_TRUE(parse_ok("\xEF\xBB\xBF# only a comment\n").empty());
+  // Anywhere else it is what it is: an unknown command.
+  std::vector<ScriptCommand> out;
+  std::string error;
+  EXPECT_FALSE(engine::parse_script("wait 1\n\xEF\xBB\xBFtap 1 1\n", "F", &out, &error));
+  EXPECT_NE(error.find("F:2: unknown command"), std::string::npos) << error;
+}
+
 TEST(ScriptTest, EmptyAndCommentOnlyScriptsHaveNoCommands) {
   EXPECT_TRUE(parse_ok("").empty());
   EXPECT_TRUE(parse_ok("# nothing\n   \n\t# more\n").empty());
@@ -88,6 +101,12 @@ TEST(ScriptTest, RejectsMalformedLinesWithFileAndLine) {
       {"wait", "wait takes 1 argument, got 0"},
       {"wait -1", "must not be negative"},
       {"wait 1s", "S is not a number"},
+      // Written as numbers, but past what a double holds either way.
+      {"wait 1e-400", "S is out of range: \"1e-400\""},
+      {"wait 1e400", "S is out of range"},
+      {"tap 1 -2e999", "Y is out of range"},
+      {"wait +1e400", "S is not a number"},
+      {"wait 0x1p-2000", "S is not a number"},
       {"wait 100000", "at most 3600"},
       {"drag 1 2 3 4", "drag takes 5 arguments, got 4"},
       {"drag 1 2 3 4 0", "N must be a positive whole number"},

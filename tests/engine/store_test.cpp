@@ -12,8 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "as_ordinary_user.h"
@@ -362,19 +364,138 @@ TEST_F(StoreTest, AKnownKeyIsWrittenBackWhenTheFileWasRemoved) {
   EXPECT_EQ(Store(path, &log).get_integer("set_language"), 11);
 }
 
-TEST_F(StoreTest, AStuckLockHolderGivesAWarningNotAHang) {
-  int fd = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+// Another process's lock, as a second game's flush holds it.
+struct HeldLock {
+  explicit HeldLock(const std::string& path) {
+    fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(flock(fd, LOCK_EX), 0);
+  }
+  ~HeldLock() { release(); }
+  void release() {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+  int fd = -1;
+};
+
+TEST_F(StoreTest, AHeldLockNeverStallsAFlushAndTheWriteFollowsWhenItIsFree) {
+  HeldLock other(path + ".lock");
   Store s(path, &log);
-  s.set_lock_timeout(std::chrono::milliseconds(30));
-  s.set_integer("temp", 1);
-  EXPECT_FALSE(s.flush());
-  EXPECT_TRUE(warned_about("another process holds"));
+  s.set_integer("set_language", 4);
+  EXPECT_TRUE(s.flush()) << "taken, not failed";
+  EXPECT_TRUE(s.pending());
   EXPECT_FALSE(fs::exists(path));
-  close(fd);
+  s.retry_pending();
+  EXPECT_TRUE(s.pending());
+  // Another choice meanwhile joins the write that waits.
+  s.set_integer("set_language", 6);
   EXPECT_TRUE(s.flush());
+  other.release();
+  s.retry_pending();
+  EXPECT_FALSE(s.pending());
+  EXPECT_EQ(Store(path, &log).get_integer("set_language"), 6);
+  EXPECT_FALSE(warned_about("store:")) << "a short wait is no fault";
+}
+
+TEST_F(StoreTest, AWriteStillWaitingIsDoneWhenTheStoreEnds) {
+  auto other = std::make_unique<HeldLock>(path + ".lock");
+  {
+    Store s(path, &log);
+    s.set_integer("set_language", 9);
+    ASSERT_TRUE(s.flush());
+    ASSERT_TRUE(s.pending());
+    // The other game's slow flush ends while this game quits.
+    std::thread([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      other.reset();
+    }).detach();
+  }
+  EXPECT_EQ(Store(path, &log).get_integer("set_language"), 9);
+  EXPECT_FALSE(warned_about("store:"));
+}
+
+TEST_F(StoreTest, AStuckLockHolderGivesAWarningNotAHang) {
+  HeldLock other(path + ".lock");
+  {
+    Store s(path, &log);
+    s.set_lock_timeout(std::chrono::milliseconds(30));
+    s.set_integer("temp", 1);
+    EXPECT_TRUE(s.flush());
+    EXPECT_FALSE(s.finish());
+    EXPECT_TRUE(warned_about("the last changes to"));
+    EXPECT_TRUE(warned_about("another process held its lock"));
+  }
+  EXPECT_FALSE(fs::exists(path));
+  other.release();
+  Store again(path, &log);
+  again.set_integer("temp", 1);
+  EXPECT_TRUE(again.flush());
   EXPECT_EQ(Store(path, &log).get_integer("temp"), 1);
+}
+
+TEST_F(StoreTest, ACorruptStoreUnderAHeldLockStartsEmptyAndIsKeptAsideLater) {
+  write(path, "not a store");
+  HeldLock other(path + ".lock");
+  Store s(path, &log);
+  EXPECT_TRUE(warned_about("started empty (another process holds"));
+  EXPECT_EQ(read(path), "not a store") << "not moved while the lock is taken";
+  s.set_integer("set_language", 2);
+  ASSERT_TRUE(s.flush());
+  other.release();
+  s.retry_pending();
+  EXPECT_EQ(s.moved_aside_to(), path + ".corrupt-1");
+  EXPECT_EQ(read(path + ".corrupt-1"), "not a store");
+  EXPECT_EQ(Store(path, &log).get_integer("set_language"), 2);
+}
+
+TEST_F(StoreTest, WhatStandsAtTheLocksPlaceAndIsNoFileIsMovedAside) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& lock)> plant;
+  };
+  const std::string outside = (dir / "elsewhere.txt").string();
+  const Case cases[] = {
+      {"a FIFO", [](const std::string& l) { ASSERT_EQ(mkfifo(l.c_str(), 0644), 0); }},
+      {"a folder",
+       [](const std::string& l) {
+         fs::create_directory(l);
+         write(l + "/inside", "kept");
+       }},
+      {"a link",
+       [&](const std::string& l) {
+         write(outside, "someone else's");
+         fs::create_symlink(outside, l);
+       }},
+      {"a dangling link", [](const std::string& l) { fs::create_symlink("/nowhere/at/all", l); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    rec.logs.clear();
+    const std::string lock = path + ".lock";
+    c.plant(lock);
+    {
+      Store s(path, &log);
+      s.set_integer("set_language", 7);
+      EXPECT_TRUE(s.flush());
+      EXPECT_FALSE(s.pending());
+    }
+    EXPECT_EQ(Store(path, &log).get_integer("set_language"), 7);
+    EXPECT_TRUE(warned_about("was not a regular file; moved it to " + lock + ".corrupt-1"));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(lock)));
+    EXPECT_TRUE(fs::exists(fs::symlink_status(lock + ".corrupt-1")));
+    if (fs::exists(outside)) {
+      EXPECT_EQ(read(outside), "someone else's");
+    }
+    // Once mended, later flushes say nothing more.
+    rec.logs.clear();
+    Store later(path, &log);
+    later.set_integer("temp", 1);
+    EXPECT_TRUE(later.flush());
+    EXPECT_FALSE(warned_about("store:"));
+  }
 }
 
 TEST_F(StoreTest, AFlushRemovesTemporariesOfKilledFlushes) {
@@ -408,7 +529,8 @@ TEST_F(StoreTest, TwoProcessesNeverShowATornStoreNorLoseAKey) {
       if (language) s.set_integer("set_language", 11);
       if (!s.flush()) _exit(1);
     }
-    _exit(0);
+    // As a game quits: a write that found the other's lock taken is done now.
+    _exit(s.finish() ? 0 : 1);
   };
   pid_t a = writer("a", true);
   pid_t b = writer("b", false);

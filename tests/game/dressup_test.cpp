@@ -275,7 +275,7 @@ TEST(DressUp, TappingTheOpenCategorysButtonDoesNothing) {
   EXPECT_EQ(w.s->dress_button->running_action_count(), 0) << "no pulse";
 }
 
-TEST(DressUp, PagingSlidesTheHalvesAndOnlyExactlyOneAndZeroMoveThumbnails) {
+TEST(DressUp, PagingSlidesTheHalvesAndAQuickSecondTapOnlySounds) {
   for (const DressCase& c : kCases) {
     SCOPED_TRACE(c.name);
     DressWorld w;
@@ -284,7 +284,7 @@ TEST(DressUp, PagingSlidesTheHalvesAndOnlyExactlyOneAndZeroMoveThumbnails) {
     w.events.clear();
     w.tap(w.s->page_next_arrow);
     w.tap(w.s->page_next_arrow);
-    EXPECT_EQ(w.s->panel_page, 2);
+    EXPECT_EQ(w.s->panel_page, 1);
     expect_slides(t, 1);
     w.seconds(1);
     expect_row(t, 6, 715, c.next_in, "next in");
@@ -292,11 +292,11 @@ TEST(DressUp, PagingSlidesTheHalvesAndOnlyExactlyOneAndZeroMoveThumbnails) {
     expect_at(w.s->page_next_arrow, 1500, 170, "next arrow away");
     expect_at(w.s->page_back_arrow, 716, 839.46f, "back arrow in");
     w.tap(w.s->page_back_arrow);
-    EXPECT_EQ(w.s->panel_page, 1);
-    expect_slides(t, 0);
+    EXPECT_EQ(w.s->panel_page, 0);
+    expect_slides(t, 1);
     w.tap(w.s->page_back_arrow);
     w.tap(w.s->page_back_arrow);
-    EXPECT_EQ(w.s->panel_page, -1);
+    EXPECT_EQ(w.s->panel_page, 0);
     expect_slides(t, 1);
     w.seconds(1);
     expect_row(t, 1, 715, c.back_in, "back in");
@@ -308,6 +308,11 @@ TEST(DressUp, PagingSlidesTheHalvesAndOnlyExactlyOneAndZeroMoveThumbnails) {
         (std::vector<std::string>{"effect click.mp3", "effect click.mp3", "effect tap_sound.mp3",
                                   "effect tap_sound.mp3", "effect tap_sound.mp3"}))
         << "next clicks, back taps, neither locks";
+    // The next single tap shows items 6 to 10 again.
+    w.tap(w.s->page_next_arrow);
+    EXPECT_EQ(w.s->panel_page, 1);
+    w.seconds(1);
+    expect_row(t, 6, 715, c.next_in, "next in again");
   }
 }
 

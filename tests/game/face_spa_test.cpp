@@ -486,6 +486,37 @@ TEST(FaceSpa, CucumberSlicesMoveOnThroughTheirTimersOnly) {
   EXPECT_EQ(s.tool_panel->position(), (V{-3072, 10}));
 }
 
+// A finger lifted during the lock is dropped; the slice on the eye must stay there and off
+// its plate whatever touches come before the timer moves the step on.
+TEST(FaceSpa, APlacedSliceStaysPlaced) {
+  FaceSpa w;
+  spa_screen_playarea& s = *w.spa;
+  w.play_to(10);
+  w.pick();
+  w.work(s.right_slice_on_eye, {}, 1);
+  ASSERT_TRUE(s.right_slice_on_eye->is_visible());
+  w.up(700, 900);  // during the lock: dropped
+  w.frames(1);
+  w.seconds(1.05);
+  ASSERT_TRUE(w.director->events().is_enabled());
+  ASSERT_EQ(s.tool_needto_use, 10);
+  w.events.clear();
+  w.tap(700, 900);
+  EXPECT_EQ(s.right_slice_icon->position(), (V{2000, 2000})) << "not back on the plate";
+  // A drag over the eye places nothing again and locks nothing.
+  w.down(700, 900);
+  w.frames(1);
+  w.work(s.right_slice_on_eye, {}, 2);
+  w.drive.up();
+  EXPECT_FALSE(w.events.has("dispatch off"));
+  EXPECT_EQ(s.right_slice_in_hand->position(), (V{2000, 2000}));
+  EXPECT_EQ(s.right_slice_icon->position(), (V{2000, 2000}));
+  EXPECT_TRUE(s.right_slice_on_eye->is_visible());
+  w.seconds(1);
+  EXPECT_EQ(s.tool_needto_use, 11) << "cucumber_method2 moves on as before";
+  EXPECT_EQ(s.right_slice_icon->position(), (V{2904, -2000.42f}));
+}
+
 TEST(FaceSpa, SteamerEndsSixSecondsAfterItsFirstMoveHoweverLongItMoves) {
   FaceSpa w;
   spa_screen_playarea& s = *w.spa;
@@ -832,6 +863,51 @@ TEST(FaceSpa, PlaysAllElevenStepsFromTheHubToTheEnd) {
   EXPECT_EQ(w.events.count("effect Particle_sound.mp3"), 7);
   EXPECT_FALSE(s.overlay->is_open);
   EXPECT_FALSE(w.events.has("effect tap_sound.mp3"));
+}
+
+}  // namespace
+}  // namespace salon::testing
+
+namespace salon::testing {
+namespace {
+
+// However the spa is left with a tool's loop sounding, the loop ends with the spa; left with
+// no loop sounding, leaving stops nothing.
+TEST(FaceSpa, LeavingMidDragStopsTheToolsLoop) {
+  struct Way {
+    const char* name;
+    std::function<void(FaceSpa&)> leave;
+  };
+  const Way ways[] = {
+      {"back key", [](FaceSpa& w) { w.back(); }},
+      {"overlay's hub button",
+       [](FaceSpa& w) {
+         w.spa->overlay->panel_clicked(w.spa->overlay->hub_item);
+         w.seconds(0.6);
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    FaceSpa w;
+    w.play_to(2);
+    w.pick();
+    w.work(w.spa->face_mask, {-80, 70}, 3);
+    ASSERT_TRUE(w.events.has("effect shower.mp3 loop"));
+    w.events.clear();
+    way.leave(w);
+    EXPECT_EQ(w.scene_name(), "level_screen");
+    EXPECT_EQ(w.events.only({"stop"}), std::vector<std::string>{"stop_effects"});
+  }
+  // The shower's release stopped its loop already: the back key stops nothing more.
+  FaceSpa w;
+  w.play_to(2);
+  w.pick();
+  w.work(w.spa->face_mask, {-80, 70}, 3);
+  w.release();
+  w.events.clear();
+  w.back();
+  EXPECT_EQ(w.scene_name(), "level_screen");
+  EXPECT_FALSE(w.events.has("stop_effects"));
 }
 
 }  // namespace

@@ -131,18 +131,30 @@ struct MakeupCase {
   std::vector<std::pair<int*, int>> expect;  // carried values after opening dress-up
 };
 
-TEST(HandOver, MakeupCopiesOnlyTheFirstChangedCategory) {
+TEST(HandOver, MakeupCopiesEveryChangedCategory) {
   const MakeupCase cases[] = {
       {"makeup never opened", 1, {}, {{&pass_blush_count, 10}, {&pass_lips_count, 10}}},
       {"blusher and lipstick",
        2,
        {{&blush_count, 4}, {&lips_count, 6}},
-       {{&pass_blush_count, 4}, {&pass_lips_count, 10}}},
+       {{&pass_blush_count, 4}, {&pass_lips_count, 6}}},
+      {"all five",
+       2,
+       {{&blush_count, 6},
+        {&lash_count, 2},
+        {&shadow_count, 5},
+        {&lence_count, 8},
+        {&lips_count, 3}},
+       {{&pass_blush_count, 6},
+        {&pass_lash_count, 2},
+        {&pass_shadow_count, 5},
+        {&pass_lence_count, 8},
+        {&pass_lips_count, 3}}},
       {"lipstick alone", 2, {{&lips_count, 6}}, {{&pass_lips_count, 6}, {&pass_blush_count, 10}}},
       {"eye shadow before lens",
        2,
        {{&lence_count, 2}, {&shadow_count, 9}},
-       {{&pass_shadow_count, 9}, {&pass_lence_count, 10}}},
+       {{&pass_shadow_count, 9}, {&pass_lence_count, 2}}},
       {"item 10 carried as 10", 2, {{&lash_count, 10}}, {{&pass_lash_count, 10}}},
       {"chosen, but makeup_set still 1", 1, {{&blush_count, 3}}, {{&pass_blush_count, 10}}},
   };
@@ -201,7 +213,7 @@ TEST(HandOver, TheHubRunsTheMakeupHandOverOnlyForTheDressUpTile) {
   w.hub = w.screen<level_screen>();
   w.tap(w.hub->dress_up_tile);
   EXPECT_EQ(pass_blush_count, 7);
-  EXPECT_EQ(pass_lips_count, 10);
+  EXPECT_EQ(pass_lips_count, 2);
   EXPECT_EQ(w.hub->effect_kind, 3);
 }
 

@@ -353,7 +353,7 @@ TEST(Makeup, TappingTheOpenCategorysButtonDoesNothing) {
   EXPECT_EQ(w.events.only({"effect", "dispatch"}), std::vector<std::string>{});
 }
 
-TEST(Makeup, PagingSlidesTheHalvesAndOnlyExactlyOneAndZeroMoveThumbnails) {
+TEST(Makeup, PagingSlidesTheHalvesAndAQuickSecondTapOnlyClicks) {
   for (const MakeupCase& c : kCases) {
     SCOPED_TRACE(c.name);
     MakeupWorld w;
@@ -362,10 +362,10 @@ TEST(Makeup, PagingSlidesTheHalvesAndOnlyExactlyOneAndZeroMoveThumbnails) {
     w.seconds(1);
     const Thumbnails& t = w.s->*c.thumbs;
     w.events.clear();
-    // Twice before the arrow has left: the page goes to 2 and only the first tap slides.
+    // Twice before the arrow has left: the page stays 1, both click, only the first slides.
     w.tap(w.s->page_next_arrow);
     w.tap(w.s->page_next_arrow);
-    EXPECT_EQ(w.s->panel_page, 2);
+    EXPECT_EQ(w.s->panel_page, 1);
     EXPECT_EQ(w.events.only({"effect", "dispatch"}),
               (std::vector<std::string>{"effect click.mp3", "effect click.mp3"}));
     expect_slides(t, 1);
@@ -375,34 +375,40 @@ TEST(Makeup, PagingSlidesTheHalvesAndOnlyExactlyOneAndZeroMoveThumbnails) {
     expect_at(w.s->page_next_arrow, 1500, 170, "next arrow away");
     expect_at(w.s->page_back_arrow, 716, 1000, "back arrow in");
 
-    // Back three times quickly: 1 moves nothing, 0 slides the halves back, -1 nothing more.
+    // Back three times quickly: the first slides the halves back, the others only click.
+    w.events.clear();
     w.tap(w.s->page_back_arrow);
-    EXPECT_EQ(w.s->panel_page, 1);
-    expect_slides(t, 0);
-    w.tap(w.s->page_back_arrow);
-    w.tap(w.s->page_back_arrow);
-    EXPECT_EQ(w.s->panel_page, -1);
+    EXPECT_EQ(w.s->panel_page, 0);
     expect_slides(t, 1);
+    w.tap(w.s->page_back_arrow);
+    w.tap(w.s->page_back_arrow);
+    EXPECT_EQ(w.s->panel_page, 0);
+    expect_slides(t, 1);
+    EXPECT_EQ(w.events.only({"effect"}), (std::vector<std::string>(3, "effect click.mp3")));
     w.seconds(1);
     expect_row(t, 1, 715, c.back_in, "back in");
     expect_row(t, 6, c.back_out_x, c.back_out, "back out");
     expect_at(w.s->page_back_arrow, 1500, 970, "back arrow away");
     expect_at(w.s->page_next_arrow, 726.44f, 370, "next arrow in");
+
+    // The next single tap shows items 6 to 10 again.
+    w.tap(w.s->page_next_arrow);
+    EXPECT_EQ(w.s->panel_page, 1);
+    w.seconds(1);
+    expect_row(t, 6, 715, c.next_in, "next in again");
     EXPECT_FALSE(w.events.has("dispatch off")) << "the arrows never lock";
   }
 }
 
-TEST(Makeup, ToolArrowsMoveButtonsAtOnceOnlyForTheirPagesAndAreNotBounded) {
+TEST(Makeup, ToolArrowsMoveButtonsAtOnceOnlyForTheirPagesAndStayWithinThem) {
   MakeupWorld w;
-  // The sliver of the back arrow that shows on page 1 takes the page to 0: nothing moves.
+  // The sliver of the back arrow that shows on page 1 clicks and moves nothing.
   w.tap(3, 300);
-  EXPECT_EQ(w.s->tool_page, 0);
+  EXPECT_EQ(w.s->tool_page, 1);
   EXPECT_TRUE(w.events.has("effect click.mp3"));
   expect_at(w.s->lence_button, 150, 180, "lens stays");
   expect_at(w.s->tool_back_arrow, -30, 300, "back arrow stays");
-  w.tap(w.s->tool_next_arrow);
-  EXPECT_EQ(w.s->tool_page, 1);
-  expect_at(w.s->lence_button, 150, 180, "page 1 again moves nothing");
+  // So one tap on the next arrow lays out page 2.
   w.tap(w.s->tool_next_arrow);
   EXPECT_EQ(w.s->tool_page, 2);
   expect_at(w.s->tool_back_arrow, 30, 270.33f, "back arrow on");
@@ -421,12 +427,11 @@ TEST(Makeup, ToolArrowsMoveButtonsAtOnceOnlyForTheirPagesAndAreNotBounded) {
   // Where the next arrow stood nothing answers now.
   w.tap(735.42f, 270.33f);
   EXPECT_EQ(w.s->tool_page, 3);
-  // Were it reachable, page 4 would move nothing.
+  // Were it reachable, the next arrow would click on page 3 and move nothing.
   w.s->tool_next_arrow->set_position(735.42f, 270.33f);
   w.tap(w.s->tool_next_arrow);
-  EXPECT_EQ(w.s->tool_page, 4);
-  expect_at(w.s->blush_button, 160, 200, "page 4 moves nothing");
-  w.s->tool_page = 3;
+  EXPECT_EQ(w.s->tool_page, 3);
+  expect_at(w.s->blush_button, 160, 200, "page 3 stays");
   w.tap(w.s->tool_back_arrow);
   EXPECT_EQ(w.s->tool_page, 2);
   expect_at(w.s->tool_next_arrow, 735.42f, 270.33f, "next arrow back");

@@ -1,19 +1,25 @@
 // Broken art: the whole road (the headless tour, 36 shots drawn; then the monkey on every
 // screen, drawing as it goes) with the assets folder empty, with every PNG cut short,
 // with every PNG's header claiming an absurd size, with every PNG replaced by bytes that are
-// no picture, and with every particle definition replaced by garbage. Each time the run
+// no picture, with every particle definition replaced by garbage, and with every PNG a valid
+// picture of the largest size allowed that weighs a few hundred bytes, with every sound
+// replaced by garbage, and with every sound nine minutes of silence. Each time the run
 // completes, every broken file the road asks for gives one warning (not one per use or per
 // frame), nothing reaches standard error past the log (libpng's messages included), and
-// memory stays near an intact run's: no allocation follows what a hostile header claims.
+// memory stays within a phone's share: no allocation follows what a hostile header claims,
+// and the decoded pictures keep to their budget.
 #include <sys/resource.h>
+#include <zlib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,7 +55,60 @@ std::string with_claimed_size(std::string png, uint32_t w, uint32_t h) {
   return png;
 }
 
-enum class Damage { Empty, Truncated, AbsurdHeaders, NotPictures, GarbagePlists };
+// A valid PNG of w x h pixels at one bit a pixel, every row the same stripes: a few hundred
+// bytes that decode to w x h x 4 bytes.
+std::string one_bit_png(uint32_t w, uint32_t h) {
+  auto chunk = [](const char* type, const std::string& data) {
+    std::string c(4, '\0');
+    put32(&c, 0, static_cast<uint32_t>(data.size()));
+    c += std::string(type, 4) + data + std::string(4, '\0');
+    put32(&c, c.size() - 4,
+          crc32(reinterpret_cast<const unsigned char*>(c.data()) + 4, data.size() + 4));
+    return c;
+  };
+  std::string ihdr(13, '\0');
+  put32(&ihdr, 0, w);
+  put32(&ihdr, 4, h);
+  ihdr[8] = 1;  // bit depth; colour type 0 (grey), no interlace
+  const size_t row = 1 + (w + 7) / 8;
+  std::string raw;
+  for (uint32_t y = 0; y < h; ++y)
+    raw += '\0' + std::string(row - 1, static_cast<char>(0x0F));
+  uLongf packed_size = compressBound(raw.size());
+  std::string packed(packed_size, '\0');
+  compress2(reinterpret_cast<Bytef*>(packed.data()), &packed_size,
+            reinterpret_cast<const Bytef*>(raw.data()), raw.size(), 9);
+  packed.resize(packed_size);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", packed) +
+         chunk("IEND", "");
+}
+
+// MPEG-1 layer III frames of silence, 32 kbit/s at 32 kHz mono: 144 bytes for 36 ms, so that
+// a file of `bytes` lasts bytes / 4 ms and decodes to 44 times its size.
+std::string silent_mp3(size_t bytes) {
+  std::string frame("\xFF\xFB\x18\xC0", 4);
+  frame.resize(144, '\0');
+  std::string out;
+  out.reserve(bytes);
+  while (out.size() + frame.size() <= bytes)
+    out += frame;
+  return out;
+}
+
+enum class Damage {
+  Empty,
+  Truncated,
+  AbsurdHeaders,
+  NotPictures,
+  GarbagePlists,
+  HugeOneBit,
+  GarbageSounds,
+  HugeSounds
+};
+
+bool damages_sounds(Damage d) {
+  return d == Damage::GarbageSounds || d == Damage::HugeSounds;
+}
 
 struct ArtCase {
   const char* name;
@@ -60,7 +119,13 @@ void PrintTo(const ArtCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-constexpr long kMostKib = 600 * 1024;
+// What the game may take on any art: a phone's share. The sanitizers' own bookkeeping takes
+// more than the game itself.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kMostKib = 700 * 1024;
+#else
+constexpr long kMostKib = 256 * 1024;
+#endif
 
 // The largest resident size of any child this test process waited for (each case runs in a
 // process of its own under ctest).
@@ -88,6 +153,7 @@ class BrokenArtTest : public SalonTest, public ::testing::WithParamInterface<Art
       std::string name = e.path().filename().string();
       std::string bytes = read_file(e.path().string());
       bool png = e.path().extension() == ".png", plist = e.path().extension() == ".plist";
+      bool sound = e.path().extension() == ".mp3" || e.path().extension() == ".wav";
       ++n;
       if (png && damage == Damage::Truncated) {
         // Cut inside the pixel data, or just after the header chunk.
@@ -108,6 +174,24 @@ class BrokenArtTest : public SalonTest, public ::testing::WithParamInterface<Art
             30);
         for (int i = 0; i < 200; ++i)
           bytes += static_cast<char>(rng());
+        broken.insert(name);
+      } else if (png && damage == Damage::HugeOneBit) {
+        // Intact pictures, each of the largest size allowed: far more than the budget.
+        static const std::string huge = one_bit_png(2048, 2048);
+        bytes = huge;
+        broken.insert(name);
+      } else if (sound && damage == Damage::GarbageSounds) {
+        // Empty, cut off after a few bytes of its header, or noise under a RIFF header.
+        static const char* kStarts[] = {"", "RIFF\x24\x08", "ID3\x03\x00", "\xFF\xFB\x90"};
+        bytes = kStarts[n % std::size(kStarts)];
+        if (n % 2)
+          for (int i = 0; i < 5000; ++i)
+            bytes += static_cast<char>(rng());
+        broken.insert(name);
+      } else if (sound && damage == Damage::HugeSounds) {
+        // Nine minutes of silence in 2 MiB: 92 MiB once decoded whole.
+        static const std::string huge = silent_mp3(size_t{2} << 20);
+        bytes = huge;
         broken.insert(name);
       } else if (plist && damage == Damage::GarbagePlists) {
         static const char* kGarbage[] = {
@@ -155,7 +239,10 @@ TEST_P(BrokenArtTest, TheRoadCompletesWithOneWarningPerBrokenFile) {
   }
   for (const auto& [file, n] : warned)
     EXPECT_EQ(n, 1) << file << " warned " << n << " times";
-  EXPECT_GT(warnings, 0);
+  // The road is headless, and silent: broken sounds are the monkey's to hear (below).
+  if (!damages_sounds(c.damage)) {
+    EXPECT_GT(warnings, 0);
+  }
   if (c.damage != Damage::Empty) {
     // Only broken files are warned about, and every warning names one.
     for (const auto& [file, n] : warned)
@@ -175,11 +262,31 @@ TEST_P(BrokenArtTest, TheRoadCompletesWithOneWarningPerBrokenFile) {
        {"level_screen", "spa_screen_playarea", "Hair_Spa_Screen_Playarea", "Nail_Spa_Playarea",
         "Makeup_screen_playarea", "Dressup_playarea", "photo_view_playarea"})
     EXPECT_NE(read_file(out).find(std::string(" ") + screen + " "), std::string::npos) << screen;
+  // The monkey hears the sounds (the window's audio, on SDL's dummy driver): its warnings,
+  // each said once, name only broken files.
+  std::set<std::string> monkey_warned;
+  const std::regex said("^  1x warning: .*\"([^\"]+\\.(png|plist|mp3|wav))\"");
+  std::istringstream lines(read_file(out));
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, said)) monkey_warned.insert(m[1].str());
+  }
+  if (c.damage != Damage::Empty) {
+    for (const std::string& file : monkey_warned)
+      EXPECT_TRUE(broken.count(file)) << file << " is not broken";
+  }
+  if (damages_sounds(c.damage)) {
+    int sounds = 0;
+    for (const std::string& file : monkey_warned)
+      sounds += file.ends_with(".mp3") || file.ends_with(".wav");
+    EXPECT_GT(sounds, 3) << read_file(out);
+  }
 
-  // No allocation followed a claimed size: a 16384 x 16384 claim alone would take 1 GiB; the
-  // road and the monkey with intact art take well under half of this limit, sanitizers
-  // included.
+  // No allocation followed a claimed size (a 16384 x 16384 claim alone would take 1 GiB), and
+  // pictures that decode to far more than they weigh stayed within the pictures' budget: the
+  // road and the monkey with intact art take about a quarter of this limit.
   long peak = peak_child_rss_kib();
+  std::printf("broken art %s: peak resident memory %ld MiB\n", c.name, peak / 1024);
   EXPECT_LT(peak, kMostKib) << "peak " << peak / 1024 << " MiB";
 }
 
@@ -188,7 +295,10 @@ INSTANTIATE_TEST_SUITE_P(Art, BrokenArtTest,
                                            ArtCase{"truncated_pngs", Damage::Truncated},
                                            ArtCase{"absurd_png_headers", Damage::AbsurdHeaders},
                                            ArtCase{"not_pictures", Damage::NotPictures},
-                                           ArtCase{"garbage_plists", Damage::GarbagePlists}),
+                                           ArtCase{"garbage_plists", Damage::GarbagePlists},
+                                           ArtCase{"huge_one_bit_pngs", Damage::HugeOneBit},
+                                           ArtCase{"garbage_sounds", Damage::GarbageSounds},
+                                           ArtCase{"huge_sounds", Damage::HugeSounds}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,11 +7,14 @@
 //   monkey_soak [--minutes N] [--seed N] [--assets DIR] [--draw-every FRAMES] [--jump]
 //
 // --jump opens every screen in turn directly (for broken art, where no button can be seen).
+// --max-rss-mib N: the most resident memory the run may reach (default 256; 0: no limit, the
+// default under the sanitizers, whose own bookkeeping takes more).
 // It fails (exit 1, with the seed and its last moves) on a stuck game: no scene change for
 // kStuckSeconds although the player keeps asking for one, input switched off for longer
 // than kLockedSeconds, timers piling up, one warning written twice; and, at the end of a run of 20
 // minutes or more, on an activity it never reached. Under the sanitizer build any sanitizer report,
 // crash or leak ends it too. The first line gives the seed; --seed replays a run exactly.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cinttypes>
@@ -29,6 +32,7 @@
 #include <vector>
 
 #include "app/start_hook.h"
+#include "engine/audio/sdl_audio.h"
 #include "engine/engine.h"
 #include "engine/platform/options.h"
 #include "engine/platform/platform.h"
@@ -86,7 +90,18 @@ struct Options {
   std::string assets = SALON_TEST_ASSETS_DIR;
   int draw_every = 30;  // frames; 0 draws nothing
   bool jump = false;    // open every screen in turn directly instead of through the hub
+#if defined(__SANITIZE_ADDRESS__)
+  long max_rss_mib = 0;
+#else
+  long max_rss_mib = 256;
+#endif
 };
+
+long peak_rss_mib() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss / 1024;
+}
 
 // The command line that plays the same run again.
 std::string replay(const Options& o) {
@@ -112,6 +127,9 @@ bool parse(int argc, char** argv, Options* o) {
       o->assets = argv[++i];
     } else if (a == "--jump") {
       o->jump = true;
+    } else if (a == "--max-rss-mib" && has_value) {
+      o->max_rss_mib = std::atol(argv[++i]);
+      if (o->max_rss_mib < 0) return false;
     } else if (a == "--draw-every" && has_value) {
       o->draw_every = std::atoi(argv[++i]);
       if (o->draw_every < 0) return false;
@@ -172,7 +190,9 @@ class Monkey {
     std::printf(")\nmonkey: scenes entered:");
     for (const auto& [screen, n] : watch_.visits)
       std::printf(" %s %d,", screen.c_str(), n);
-    std::printf("\nmonkey: %zu distinct warnings\n", watch_.warnings.size());
+    std::printf("\nmonkey: peak resident memory %ld MiB, pictures held at most %llu MiB\n",
+                peak_rss_mib(), static_cast<unsigned long long>(d_.textures().peak_bytes() >> 20));
+    std::printf("monkey: %zu distinct warnings\n", watch_.warnings.size());
     for (const auto& [w, n] : watch_.warnings)
       std::printf("  %dx %s\n", n, w.c_str());
   }
@@ -353,6 +373,7 @@ class Monkey {
     for (int i = 0; i < n; ++i) {
       if (!d_.is_animating()) return;  // in the background: no frame, no time
       d_.step(kFrame);
+      d_.store().retry_pending();
       time_ = d_.time();
       ++frames_;
       if (o_.draw_every > 0 && frames_ % o_.draw_every == 0) d_.draw();
@@ -460,7 +481,7 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, &o)) {
     std::fprintf(stderr,
                  "usage: monkey_soak [--minutes N] [--seed N] [--assets DIR] [--draw-every "
-                 "FRAMES] [--jump]\n");
+                 "FRAMES] [--jump] [--max-rss-mib N]\n");
     return 2;
   }
   if (!o.seed_given) o.seed = std::random_device{}();
@@ -479,13 +500,21 @@ int main(int argc, char** argv) {
     log.set_recorder(&watch);
     engine::Store store(data_dir + "/store.txt", &log, &watch);
     std::unique_ptr<engine::RenderDevice> device = engine::create_headless_render_device(log);
-    engine::SilentAudio audio;
+    // The window's audio, on SDL's dummy driver: hostile sounds cost here what they would
+    // cost a player.
+    std::string audio_error;
+    std::unique_ptr<engine::AudioEngine> audio =
+        engine::create_sdl_audio(log, o.assets, /*headless=*/true, &audio_error);
+    if (!audio) {
+      std::printf("monkey: no audio (%s); silent\n", audio_error.c_str());
+      audio = std::make_unique<engine::SilentAudio>();
+    }
     engine::HostRegistry host;
     host.set_recorder(&watch);
     engine::Random random{o.seed};
     engine::Services s;
     s.device = device.get();
-    s.audio = &audio;
+    s.audio = audio.get();
     s.store = &store;
     s.host = &host;
     s.log = &log;
@@ -511,6 +540,12 @@ int main(int argc, char** argv) {
         monkey.fail("activities never reached:" + all);
         ok = false;
       }
+    }
+    // Hostile art and sounds must not take the game past what a phone gives it.
+    if (ok && o.max_rss_mib > 0 && peak_rss_mib() > o.max_rss_mib) {
+      monkey.fail("peak resident memory " + std::to_string(peak_rss_mib()) + " MiB, more than " +
+                  std::to_string(o.max_rss_mib));
+      ok = false;
     }
     status = ok ? 0 : 1;
     if (ok) std::printf("monkey: passed, seed %u\n", o.seed);

@@ -2,8 +2,13 @@
 // ".mp3" name), effects with ids, volumes, and missing sounds warned about once.
 #include <gtest/gtest.h>
 
+#include <SDL_mixer.h>
+
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "engine/audio/sdl_audio.h"
 #include "tests/render/render_world.h"
@@ -50,6 +55,18 @@ class SdlAudioTest : public ::testing::Test {
     audio.reset();
     std::filesystem::remove_all(dir);
   }
+  // Waits (a few seconds at most) until a warning names each of `files` and the loader has
+  // had time for what it was given; warnings are said on the calls after it is done.
+  void settle(const std::vector<std::string>& files) {
+    for (int i = 0; i < 500; ++i) {
+      audio->scene_changed();
+      bool all = true;
+      for (const std::string& f : files)
+        all = all && lines.count_containing(f) > 0;
+      if (all && i >= 10) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
   std::string dir;
   LogLines lines;
   Log log;
@@ -82,14 +99,51 @@ TEST_F(SdlAudioTest, EffectsPlayWithDistinctIdsAndStop) {
 TEST_F(SdlAudioTest, MissingOrBrokenSoundsPlayNothingAndWarnOnce) {
   EXPECT_EQ(audio->play_effect("absent.wav", false, 1, 0, 1), 0u);
   EXPECT_EQ(audio->play_effect("absent.wav", false, 1, 0, 1), 0u);
+  EXPECT_EQ(lines.count_containing("absent.wav"), 1) << "a missing file is told at once";
+  // What a file holds is known once the loader has read it.
+  audio->play_effect("broken.wav", false, 1, 0, 1);
+  audio->play_background_music("absent.mp3", true);
+  settle({"broken.wav", "absent.mp3"});
   EXPECT_EQ(audio->play_effect("broken.wav", false, 1, 0, 1), 0u);
   audio->play_background_music("absent.mp3", true);
-  audio->play_background_music("absent.mp3", true);
-  EXPECT_EQ(lines.count_containing("absent.wav"), 1);
+  settle({"absent.mp3"});
   EXPECT_EQ(lines.count_containing("broken.wav"), 1);
   EXPECT_EQ(lines.count_containing("absent.mp3"), 1);
   // A good sound still plays afterwards.
   EXPECT_NE(audio->play_effect("click.mp3", false, 1, 0, 1), 0u);
+}
+
+// An effect of an hour decodes to 600 MiB: it is refused, once its length is known, and
+// the frame that asked for it never waits for the loader.
+TEST_F(SdlAudioTest, AnEffectLongerThanAnEffectMayBeIsRefusedWithOneWarning) {
+  write_wav(dir + "/long.wav", 22050 * 60);  // a minute
+  EXPECT_NE(audio->play_effect("long.wav", false, 1, 0, 1), 0u) << "asked for, not refused yet";
+  settle({"long.wav"});
+  EXPECT_EQ(lines.count_containing("cannot play sound \"long.wav\" (60 s long; an effect may last "
+                                   "at most 48 s)"),
+            1);
+  EXPECT_EQ(audio->play_effect("long.wav", false, 1, 0, 1), 0u);
+  audio->scene_changed();
+  EXPECT_EQ(lines.count_containing("long.wav"), 1);
+  // As music it streams: no refusal.
+  audio->play_background_music("long.wav", true);
+  audio->play_background_music("click.mp3", true);
+  settle({});
+  EXPECT_EQ(lines.count_containing("warning"), 1);
+}
+
+// A loop asked for and stopped before it was decoded never starts.
+TEST_F(SdlAudioTest, AnEffectStoppedBeforeItIsReadyNeverStarts) {
+  audio->play_effect("click.mp3", true, 1, 0, 1);
+  audio->stop_all_effects();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(Mix_Playing(-1), 0);
+  // Not stopped, it starts as soon as it is ready.
+  audio->play_effect("click.mp3", true, 1, 0, 1);
+  for (int i = 0; i < 500 && Mix_Playing(-1) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(Mix_Playing(-1), 1);
+  audio->stop_all_effects();
 }
 
 }  // namespace

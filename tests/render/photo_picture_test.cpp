@@ -120,6 +120,13 @@ bool inside(const engine::Rect& r, int x, int y) {
   return r.contains({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
 }
 
+// A pixel read back from the frame as the window shows it: the window has no see-through
+// pixels, whatever alpha blending left in the frame.
+Rgba on_window(Rgba c) {
+  c.a = 255;
+  return c;
+}
+
 TEST(PhotoPicture, SavedPictureIsTheScreenWithoutItsControls) {
   PictureWorld w;
   ASSERT_NE(w.photo, nullptr);
@@ -135,6 +142,11 @@ TEST(PhotoPicture, SavedPictureIsTheScreenWithoutItsControls) {
   ASSERT_EQ(picture.w, 768);
   ASSERT_EQ(picture.h, 1024);
   EXPECT_EQ(png_colour_type(saved), 6) << "RGBA";
+  // The screen is opaque, and so is every pixel of its picture, soft edges included.
+  int see_through = 0;
+  for (size_t i = 3; i < picture.px.size(); i += 4)
+    see_through += picture.px[i] != 255;
+  EXPECT_EQ(see_through, 0);
 
   const engine::Rect left_out[] = {
       w.photo->camera_button->bounding_box(),
@@ -151,7 +163,7 @@ TEST(PhotoPicture, SavedPictureIsTheScreenWithoutItsControls) {
       for (const engine::Rect& r : left_out)
         hidden |= inside(r, x, y);
       if (hidden) continue;
-      mismatches += !near(picture.at(x, y), screen.at(x, y), 2);
+      mismatches += !near(picture.at(x, y), on_window(screen.at(x, y)), 2);
       look_pixels += inside(body, x, y) && !near(screen.at(x, y), background.at(x, y), 8);
     }
   EXPECT_EQ(mismatches, 0);
@@ -170,7 +182,8 @@ TEST(PhotoPicture, SavedPictureIsTheScreenWithoutItsControls) {
     ASSERT_FALSE(near(screen.at(s.x, s.y), background.at(s.x, s.y), 8))
         << "the spot shows the element on screen";
     if (s.in_picture)
-      EXPECT_TRUE(near(picture.at(s.x, s.y), screen.at(s.x, s.y), 2)) << picture.at(s.x, s.y);
+      EXPECT_TRUE(near(picture.at(s.x, s.y), on_window(screen.at(s.x, s.y)), 2))
+          << picture.at(s.x, s.y);
     else
       EXPECT_TRUE(near(picture.at(s.x, s.y), background.at(s.x, s.y), 2)) << picture.at(s.x, s.y);
   }
