@@ -42,6 +42,8 @@ import tempfile
 import threading
 import time
 
+# The page's own server, imported from the source tree (which gets no bytecode cache).
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
 import serve_web  # noqa: E402
 
