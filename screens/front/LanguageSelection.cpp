@@ -86,6 +86,11 @@ void LanguageSelection::Button_TouchMethod(engine::MenuItemImage* sender) {
     // Closed pickers stay in the menu's tree, far out of sight, so their backdrop no
     // longer covers the screen.
     set_position(564654592.0f, 56456456.0f);
+    // Nothing brings a closed picker back and nothing of it can be seen or touched there:
+    // its pulsing stops and drawing skips it whole, so that pickers opened and closed
+    // again and again cost the menu nothing per frame.
+    stop_all_actions_in_tree();
+    set_visible(false);
   } else if (tag >= 0 && tag <= 10) {
     LanguageID = tag;
     d.log().print("lang_id%d", LanguageID);
