@@ -152,6 +152,15 @@ class Director {
   // directory, atomically. A success is recorded as saved; a failure is a warning in the log
   // and returns false, never a success.
   bool save_picture(RenderTarget& target, const std::string& file_name);
+  // The same write spread over the frames that follow (its encoding and its safe write, a
+  // piece each frame, after the frame's drawing), so that no frame carries it whole. The
+  // picture is recorded as saved in the frame its file is whole (at once when the device wrote
+  // it at once). A write of the same file that is not whole yet is dropped: the later picture
+  // wins and the file never holds a torn one.
+  void save_picture_soon(RenderTarget& target, const std::string& file_name);
+  bool picture_writes_pending() const { return !writes_.empty(); }
+  // Finishes every write under way now (the program ends).
+  void finish_picture_writes();
   double time() const { return time_; }
   uint64_t frame() const { return frame_; }
 
@@ -184,6 +193,15 @@ class Director {
   Node* overlay_ = nullptr;
   bool replacing_ = false;
   std::vector<std::unique_ptr<Node>> graveyard_;
+  struct PendingWrite {
+    std::string file_name;
+    std::string path;
+    std::unique_ptr<PictureWrite> write;
+  };
+  std::vector<PendingWrite> writes_;
+  bool plain_picture_name(const std::string& file_name);
+  void step_picture_writes();
+  void picture_written(const PendingWrite& w);
   uint64_t tree_version_ = 0;
   double time_ = 0;
   uint64_t frame_ = 0;

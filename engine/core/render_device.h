@@ -45,6 +45,37 @@ struct Vertex {
   Color4B color;
 };
 
+// A picture file being written a piece at a time (its encoding, then the safe write of
+// write_file_atomically), so that no single frame carries the whole of it. Each step() does
+// one piece, a fixed share of the work, so that a run takes the same frames every time.
+class PictureWrite {
+ public:
+  virtual ~PictureWrite() = default;
+  virtual void step() = 0;
+  // Whole on disk, or failed.
+  virtual bool done() const = 0;
+  // After done(): whether the file is in place; error() says why not.
+  virtual bool ok() const = 0;
+  virtual const std::string& error() const = 0;
+  // Drops an unfinished write: its temporary goes and the file stays as it was.
+  virtual void abandon() = 0;
+};
+
+// A write that was finished at once.
+class FinishedPictureWrite : public PictureWrite {
+ public:
+  FinishedPictureWrite(bool ok, std::string error) : ok_(ok), error_(std::move(error)) {}
+  void step() override {}
+  bool done() const override { return true; }
+  bool ok() const override { return ok_; }
+  const std::string& error() const override { return error_; }
+  void abandon() override {}
+
+ private:
+  bool ok_;
+  std::string error_;
+};
+
 // An off-screen picture a node tree can be drawn into. Its texture is stored bottom row
 // first, so a sprite made from it shows the picture upright only when flipped vertically.
 class RenderTarget {
@@ -55,6 +86,13 @@ class RenderTarget {
   // the old file stays until the new one is whole on disk. False with *error (if given) when
   // the new picture is not safely in place.
   virtual bool save_png(const std::string& path, std::string* error) = 0;
+  // The same picture and file as save_png, written over the coming steps; the write keeps
+  // what it needs, so the target may go before it is done. By default it is written at once.
+  virtual std::unique_ptr<PictureWrite> begin_png_write(const std::string& path) {
+    std::string error;
+    bool ok = save_png(path, &error);
+    return std::make_unique<FinishedPictureWrite>(ok, error);
+  }
 };
 
 class RenderDevice {

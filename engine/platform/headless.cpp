@@ -198,6 +198,8 @@ int run_headless(const LaunchOptions& options, StartHook hook, StateDump state_d
 
   Player player(director, run.log(), run.trace(), *device, options, state_dump);
   player.play(commands);
+  // A picture still being written when the script ends is finished and traced.
+  director.finish_picture_writes();
   return run.trace_ok() ? 0 : 1;
 }
 

@@ -563,6 +563,7 @@ int run_desktop(const LaunchOptions& given, StartHook hook, DesktopHostSetup hos
       rc = start_game(director, hook)
                ? play(director, *device, counter, input, fps.get(), run.log())
                : 1;
+      director.finish_picture_writes();
       recorder.finish();
       if (!recorder.ok()) {
         std::fprintf(stderr, "salon: writing the recording %s failed\n", options.record.c_str());

@@ -244,6 +244,10 @@ class SdlRenderTarget : public RenderTarget {
   ~SdlRenderTarget() override { SDL_DestroyTexture(target_); }
 
   std::shared_ptr<Texture> texture() override { return picture_; }
+  // The pixels go with the write (the target is not drawn into again after its capture).
+  std::unique_ptr<PictureWrite> begin_png_write(const std::string& path) override {
+    return engine::begin_png_write(path, width_, height_, std::move(pixels_), true);
+  }
   bool save_png(const std::string& path, std::string* error) override {
     // Rows are stored bottom first; the file is upright.
     std::vector<uint8_t> upright(pixels_.size());
@@ -829,9 +833,11 @@ int png_bytes_close(SDL_RWops* rw) {
 
 }  // namespace
 
-bool write_png_atomically(const std::string& path, int width, int height,
-                          const std::vector<uint8_t>& rgba, std::string* error,
-                          const FileCalls& calls) {
+namespace {
+
+// The PNG's bytes, in memory.
+bool encode_png(int width, int height, const std::vector<uint8_t>& rgba, std::string* out,
+                std::string* error) {
   if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) {
     if (error) *error = "no picture to write";
     return false;
@@ -883,7 +889,183 @@ bool write_png_atomically(const std::string& path, int width, int height,
     return false;
   }
 #endif
-  return write_file_atomically(path, png.bytes, error, calls);
+  *out = std::move(png.bytes);
+  return true;
+}
+
+}  // namespace
+
+bool write_png_atomically(const std::string& path, int width, int height,
+                          const std::vector<uint8_t>& rgba, std::string* error,
+                          const FileCalls& calls) {
+  std::string png;
+  if (!encode_png(width, height, rgba, &png, error)) return false;
+  return write_file_atomically(path, png, error, calls);
+}
+
+namespace {
+
+// The steps of a spread write: encoding slices, then the file's own steps.
+class SpreadPngWrite : public PictureWrite {
+ public:
+  SpreadPngWrite(const std::string& path, int width, int height, std::vector<uint8_t> rgba,
+                 bool bottom_first, const FileCalls& calls)
+      : file_(path, calls),
+        width_(width),
+        height_(height),
+        rgba_(std::move(rgba)),
+        bottom_first_(bottom_first) {
+    if (width <= 0 || height <= 0 || rgba_.size() < static_cast<size_t>(width) * height * 4)
+      finish(false, "no picture to write");
+  }
+  ~SpreadPngWrite() override { end_encoder(); }
+
+  void step() override {
+    if (done_) return;
+    if (row_ < height_) {
+      encode_slice();
+      return;
+    }
+    switch (io_step_++) {
+      case 0:
+        // The pixels are in the PNG now.
+        rgba_ = {};
+        if (!file_.begin(png_bytes_)) finish(false, file_.error());
+        break;
+      case 1:
+        if (!file_.sync()) finish(false, file_.error());
+        break;
+      case 2:
+        if (!file_.place()) finish(false, file_.error());
+        break;
+      default:
+        if (!file_.sync_folder())
+          finish(false, file_.error());
+        else
+          finish(true, "");
+        break;
+    }
+  }
+  bool done() const override { return done_; }
+  bool ok() const override { return ok_; }
+  const std::string& error() const override { return error_; }
+  void abandon() override {
+    if (done_) return;
+    end_encoder();
+    file_.abandon();
+    finish(false, "abandoned for a newer picture");
+  }
+
+ private:
+  void finish(bool ok, std::string error) {
+    done_ = true;
+    ok_ = ok;
+    error_ = std::move(error);
+    rgba_ = {};
+    png_bytes_ = {};
+  }
+
+  // The captured rows, top first, as the PNG takes them.
+  const uint8_t* row_at(int y) const {
+    const size_t stride = static_cast<size_t>(width_) * 4;
+    return rgba_.data() + static_cast<size_t>(bottom_first_ ? height_ - 1 - y : y) * stride;
+  }
+
+#ifdef SALON_LIBPNG
+  static void on_error(png_structp p, png_const_charp message) {
+    auto* self = static_cast<SpreadPngWrite*>(png_get_error_ptr(p));
+    self->encoder_error_ = message ? message : "libpng failed";
+    png_longjmp(p, 1);
+  }
+  static void on_warning(png_structp, png_const_charp) {}
+  static void on_write(png_structp p, png_bytep data, png_size_t n) {
+    static_cast<SpreadPngWrite*>(png_get_io_ptr(p))
+        ->png_bytes_.append(reinterpret_cast<char*>(data), n);
+  }
+  static void on_flush(png_structp) {}
+
+  // The settings of write_png_atomically's fast setting, so that both give the same bytes.
+  bool start_encoder() {
+    encoder_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, this, on_error, on_warning);
+    info_ = encoder_ ? png_create_info_struct(encoder_) : nullptr;
+    if (!encoder_ || !info_) return false;
+    if (setjmp(png_jmpbuf(encoder_))) return false;
+    png_set_write_fn(encoder_, this, on_write, on_flush);
+    png_set_IHDR(encoder_, info_, static_cast<png_uint_32>(width_),
+                 static_cast<png_uint_32>(height_), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_set_sRGB(encoder_, info_, PNG_sRGB_INTENT_PERCEPTUAL);
+    png_set_filter(encoder_, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(encoder_, 3);
+    png_write_info(encoder_, info_);
+    return true;
+  }
+  bool encode_rows(int from, int to) {
+    if (setjmp(png_jmpbuf(encoder_))) return false;
+    for (int y = from; y < to; ++y)
+      png_write_row(encoder_, const_cast<png_bytep>(row_at(y)));
+    if (to == height_) png_write_end(encoder_, info_);
+    return true;
+  }
+  void end_encoder() {
+    if (encoder_) png_destroy_write_struct(&encoder_, info_ ? &info_ : nullptr);
+    encoder_ = nullptr;
+    info_ = nullptr;
+  }
+  void encode_slice() {
+    if (row_ == 0 && !start_encoder()) {
+      end_encoder();
+      finish(false, "encoding the PNG: " + encoder_error_);
+      return;
+    }
+    const int to = std::min(height_, row_ + kPngRowsPerStep);
+    if (!encode_rows(row_, to)) {
+      end_encoder();
+      finish(false, "encoding the PNG: " + encoder_error_);
+      return;
+    }
+    row_ = to;
+    if (row_ == height_) end_encoder();
+  }
+  png_structp encoder_ = nullptr;
+  png_infop info_ = nullptr;
+  std::string encoder_error_ = "libpng failed";
+#else
+  void end_encoder() {}
+  // Without libpng the picture is encoded in one piece, then written in steps as above.
+  void encode_slice() {
+    std::vector<uint8_t> upright(static_cast<size_t>(width_) * height_ * 4);
+    const size_t stride = static_cast<size_t>(width_) * 4;
+    for (int y = 0; y < height_; ++y)
+      std::copy_n(row_at(y), stride, upright.data() + y * stride);
+    std::string error;
+    if (!encode_png(width_, height_, upright, &png_bytes_, &error)) {
+      finish(false, error);
+      return;
+    }
+    row_ = height_;
+  }
+#endif
+
+  AtomicFileWriter file_;
+  int width_, height_;
+  std::vector<uint8_t> rgba_;
+  bool bottom_first_;
+  std::string png_bytes_;
+  int row_ = 0;
+  int io_step_ = 0;
+  bool done_ = false;
+  bool ok_ = false;
+  std::string error_;
+};
+
+}  // namespace
+
+std::unique_ptr<PictureWrite> begin_png_write(const std::string& path, int width, int height,
+                                              std::vector<uint8_t> rgba, bool bottom_first,
+                                              const FileCalls& calls) {
+  return std::make_unique<SpreadPngWrite>(path, width, height, std::move(rgba), bottom_first,
+                                          calls);
 }
 
 }  // namespace engine

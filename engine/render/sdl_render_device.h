@@ -115,4 +115,12 @@ bool write_png_atomically(const std::string& path, int width, int height,
                           const std::vector<uint8_t>& rgba, std::string* error,
                           const FileCalls& calls = {});
 
+// The same file, byte for byte, written a piece each step(): the rows a slice at a time
+// (kPngRowsPerStep), then the file written, synced, put in place and its folder synced, one
+// step each. `bottom_first`: the rows are stored bottom row first (a render target's).
+inline constexpr int kPngRowsPerStep = 64;
+std::unique_ptr<PictureWrite> begin_png_write(const std::string& path, int width, int height,
+                                              std::vector<uint8_t> rgba, bool bottom_first,
+                                              const FileCalls& calls = {});
+
 }  // namespace engine
