@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/core/director.h"
+#include "engine/core/file_io.h"
+#include "engine/core/frame_deltas.h"
 #include "engine/core/node.h"
 #include "engine/core/sprite.h"
 
@@ -338,13 +340,16 @@ class Ease : public IntervalAction {
 
 class Animate : public IntervalAction {
  public:
-  Animate(std::vector<std::string> frames, double delay)
+  Animate(std::vector<std::string> frames, double delay, std::string deltas)
       : IntervalAction(delay * static_cast<double>(frames.size())),
         frames_(std::move(frames)),
-        delay_(delay) {}
+        delay_(delay),
+        deltas_file_(std::move(deltas)) {}
   void start(Node& n) override {
     IntervalAction::start(n);
     shown_ = -1;
+    canvas_.reset();
+    if (!deltas_file_.empty() && !deltas_failed_) start_deltas();
     show_frame(0);
   }
   void update(float t) override {
@@ -355,24 +360,83 @@ class Animate : public IntervalAction {
     show_frame(static_cast<int>(i));
   }
   std::unique_ptr<Action> clone() const override {
-    return std::make_unique<Animate>(frames_, delay_);
+    return std::make_unique<Animate>(frames_, delay_, deltas_file_);
   }
 
  private:
+  // The first picture decoded into a texture of the animation's own, which the deltas then
+  // change frame by frame. Any doubt about the deltas: one warning, and the pictures are
+  // decoded one by one instead.
+  void start_deltas() {
+    auto* s = dynamic_cast<Sprite*>(target_);
+    if (!s || frames_.empty()) return;
+    Director& d = s->director();
+    RenderDevice* device = d.has_device() ? &d.device() : nullptr;
+    if (!device || !device->keeps_pixels()) return;  // nothing to rebuild into
+    // Deltas found wanting once are passed over for the rest of the run, warned of once.
+    const std::string failed_key = "frame deltas not used: " + deltas_file_;
+    if (d.parsed_assets().count(failed_key)) {
+      deltas_failed_ = true;
+      return;
+    }
+    std::string why;
+    auto fail = [&](const std::string& reason) {
+      deltas_failed_ = true;
+      deltas_.reset();
+      d.parsed_assets()[failed_key] = nullptr;
+      d.log().warn("frame deltas \"%s\" not used (%s): the frames are decoded one by one",
+                   deltas_file_.c_str(), reason.c_str());
+    };
+    if (!deltas_) {
+      auto bytes = read_regular_file(d.asset_path(deltas_file_), kMaxArtFileBytes, &why);
+      if (!bytes) return fail(why);
+      auto parsed = std::make_shared<FrameDeltas>();
+      if (!parse_frame_deltas(*bytes, parsed.get(), &why)) return fail(why);
+      if (!frame_deltas_fit(*parsed, frames_, d.assets_dir(), &why)) return fail(why);
+      deltas_ = std::move(parsed);
+    }
+    int w = 0, h = 0;
+    std::vector<uint8_t> first;
+    if (!device->decode_pixels(d.asset_path(frames_[0]), &w, &h, &first, &why)) return fail(why);
+    if (w != deltas_->width || h != deltas_->height)
+      return fail(frames_[0] + " is not of their size");
+    canvas_ = device->create_texture_bgra(w, h, first.data(), deltas_->frames[0].opaque);
+    if (!canvas_) return fail("no texture for them");
+  }
+
   void show_frame(int i) {
     if (i == shown_ || frames_.empty()) return;
     auto* s = dynamic_cast<Sprite*>(target_);
     if (!s) return;
-    // The frame shown until now is let go of (unless something else shows it): a long
-    // animation holds one decoded frame, not all of them.
     const int behind = shown_;
     shown_ = i;
+    if (canvas_) {
+      // Forward only: each frame is the one before it plus its changes.
+      RenderDevice& device = s->director().device();
+      for (int k = std::max(behind + 1, 1); k <= i; ++k) {
+        const FrameDeltas::Frame& f = deltas_->frames[static_cast<size_t>(k)];
+        for (const FrameRect& r : f.rects)
+          device.update_texture(*canvas_, r.x, r.y, r.w, r.h, deltas_->pixels.data() + r.pixels,
+                                r.w * 4, f.opaque);
+      }
+      const std::string before = s->file();
+      s->set_texture(canvas_, frames_[static_cast<size_t>(i)]);
+      // The picture the sprite was made with is not needed any more.
+      if (behind < 0 && !before.empty()) s->director().textures().release_if_unused(before);
+      return;
+    }
+    // The frame shown until now is let go of (unless something else shows it): a long
+    // animation holds one decoded frame, not all of them.
     s->set_texture(frames_[static_cast<size_t>(i)]);
     if (behind >= 0 && frames_[static_cast<size_t>(behind)] != s->file())
       s->director().textures().release_if_unused(frames_[static_cast<size_t>(behind)]);
   }
   std::vector<std::string> frames_;
   double delay_;
+  std::string deltas_file_;
+  std::shared_ptr<const FrameDeltas> deltas_;
+  bool deltas_failed_ = false;
+  std::shared_ptr<Texture> canvas_;
   int shown_ = -1;
 };
 
@@ -437,8 +501,9 @@ std::unique_ptr<IntervalAction> ease_back_out(std::unique_ptr<IntervalAction> in
 std::unique_ptr<IntervalAction> ease_back_in_out(std::unique_ptr<IntervalAction> inner) {
   return std::make_unique<Ease>(std::move(inner), &ease_back_in_out_curve);
 }
-std::unique_ptr<IntervalAction> animate(std::vector<std::string> frames, double delay) {
-  return std::make_unique<Animate>(std::move(frames), delay);
+std::unique_ptr<IntervalAction> animate(std::vector<std::string> frames, double delay,
+                                        std::string deltas) {
+  return std::make_unique<Animate>(std::move(frames), delay, std::move(deltas));
 }
 
 }  // namespace engine

@@ -82,6 +82,7 @@ class Director {
 
   // --- services -----------------------------------------------------------------------
   RenderDevice& device() { return *services_.device; }
+  bool has_device() const { return services_.device != nullptr; }
   AudioEngine& audio() { return *services_.audio; }
   Store& store() { return *services_.store; }
   HostRegistry& host() { return *services_.host; }

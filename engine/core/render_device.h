@@ -102,6 +102,26 @@ class RenderDevice {
   // Decodes an image file; null (with *error set) when it is missing or undecodable.
   virtual std::shared_ptr<Texture> load_texture(const std::string& path, std::string* error) = 0;
 
+  // Pictures whose pixels the engine changes itself (a frame animation played by deltas), as
+  // B, G, R, A bytes, rows top first. A device that keeps no pixels (the null one) gives none,
+  // and such an animation decodes its frames instead.
+  virtual bool keeps_pixels() const { return false; }
+  virtual bool decode_pixels(const std::string& /*path*/, int* /*width*/, int* /*height*/,
+                             std::vector<uint8_t>* /*bgra*/, std::string* error) {
+    if (error) *error = "this device keeps no pixels";
+    return false;
+  }
+  virtual std::shared_ptr<Texture> create_texture_bgra(int /*width*/, int /*height*/,
+                                                       const uint8_t* /*bgra*/, bool /*opaque*/) {
+    return nullptr;
+  }
+  // Replaces a rectangle of a texture from create_texture_bgra (`pitch` bytes a row); `opaque`:
+  // whether the whole picture is opaque now.
+  virtual bool update_texture(Texture& /*texture*/, int /*x*/, int /*y*/, int /*w*/, int /*h*/,
+                              const uint8_t* /*bgra*/, int /*pitch*/, bool /*opaque*/) {
+    return false;
+  }
+
   // A frame on the device's own output.
   virtual void begin_frame(Color4B clear) = 0;
   virtual void end_frame() = 0;

@@ -287,30 +287,41 @@ class SdlRenderTarget : public RenderTarget {
 };
 
 #ifdef SALON_LIBPNG
-// A PNG's bytes through libpng, its messages in *error (a warning with a picture, or the
-// reason for none).
-std::shared_ptr<Texture> load_png(const std::shared_ptr<SdlRenderDevice::Impl>& impl,
-                                  const std::string& bytes, std::string* error) {
+// A PNG's pixels as B, G, R, A bytes (ARGB8888 in memory on a little-endian machine: the
+// software renderer's fast path), rows top first; whether the file could hold transparency.
+bool decode_png_bgra(const std::string& bytes, int* w, int* h, std::vector<uint8_t>* bgra,
+                     bool* had_alpha, std::string* error) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
     if (error) *error = std::string("libpng: ") + image.message;
     png_image_free(&image);
-    return nullptr;
+    return false;
   }
-  bool had_alpha = (image.format & (PNG_FORMAT_FLAG_ALPHA | PNG_FORMAT_FLAG_COLORMAP)) != 0;
-  // ARGB8888 in memory on a little-endian machine: the software renderer's fast path.
+  *had_alpha = (image.format & (PNG_FORMAT_FLAG_ALPHA | PNG_FORMAT_FLAG_COLORMAP)) != 0;
   image.format = PNG_FORMAT_BGRA;
-  std::vector<uint8_t> argb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, argb.data(), 0, nullptr)) {
+  bgra->resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, bgra->data(), 0, nullptr)) {
     if (error) *error = std::string("libpng: ") + image.message;
     png_image_free(&image);
-    return nullptr;
+    return false;
   }
   // A picture that decoded with a warning is kept; the warning goes to the log once.
   if ((image.warning_or_error & PNG_IMAGE_WARNING) && error)
     *error = std::string("libpng: ") + image.message;
-  int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
+  *w = static_cast<int>(image.width);
+  *h = static_cast<int>(image.height);
+  return true;
+}
+
+// A PNG's bytes through libpng, its messages in *error (a warning with a picture, or the
+// reason for none).
+std::shared_ptr<Texture> load_png(const std::shared_ptr<SdlRenderDevice::Impl>& impl,
+                                  const std::string& bytes, std::string* error) {
+  int w = 0, h = 0;
+  bool had_alpha = false;
+  std::vector<uint8_t> argb;
+  if (!decode_png_bgra(bytes, &w, &h, &argb, &had_alpha, error)) return nullptr;
   bool opaque = true;
   for (size_t i = 3; had_alpha && i < argb.size(); i += 4)
     if (argb[i] != 0xFF) {
@@ -446,6 +457,55 @@ std::shared_ptr<Texture> SdlRenderDevice::load_texture(const std::string& path,
   texture->set_opaque(opaque);
   return texture;
 #endif
+}
+
+bool SdlRenderDevice::decode_pixels(const std::string& path, int* width, int* height,
+                                    std::vector<uint8_t>* bgra, std::string* error) {
+  auto bytes = read_regular_file(path, kMaxArtFileBytes, error);
+  if (!bytes) return false;
+  int claimed_w = 0, claimed_h = 0;
+  if (!png_header_size(*bytes, &claimed_w, &claimed_h, error) ||
+      !png_size_plausible(claimed_w, claimed_h, bytes->size(), error))
+    return false;
+#ifdef SALON_LIBPNG
+  bool had_alpha = false;
+  return decode_png_bgra(*bytes, width, height, bgra, &had_alpha, error);
+#else
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+  SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  SDL_Surface* argb =
+      loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  if (loaded) SDL_FreeSurface(loaded);
+  if (!argb) {
+    if (error) *error = IMG_GetError();
+    return false;
+  }
+  *width = argb->w;
+  *height = argb->h;
+  bgra->resize(static_cast<size_t>(argb->w) * argb->h * 4);
+  for (int y = 0; y < argb->h; ++y)
+    std::copy_n(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch, argb->w * 4,
+                bgra->data() + static_cast<size_t>(y) * argb->w * 4);
+  SDL_FreeSurface(argb);
+  return true;
+#endif
+}
+
+std::shared_ptr<Texture> SdlRenderDevice::create_texture_bgra(int width, int height,
+                                                              const uint8_t* bgra, bool opaque) {
+  auto texture = make_texture(impl_, width, height, bgra, width * 4, nullptr);
+  if (texture) texture->set_opaque(opaque);
+  return texture;
+}
+
+bool SdlRenderDevice::update_texture(Texture& texture, int x, int y, int w, int h,
+                                     const uint8_t* bgra, int pitch, bool opaque) {
+  auto* t = dynamic_cast<SdlTexture*>(&texture);
+  if (!t) return false;
+  const SDL_Rect rect{x, y, w, h};
+  if (SDL_UpdateTexture(t->sdl(), &rect, bgra, pitch) != 0) return false;
+  t->set_opaque(opaque);
+  return true;
 }
 
 std::shared_ptr<Texture> SdlRenderDevice::create_texture_rgba(int width, int height,

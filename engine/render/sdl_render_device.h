@@ -57,6 +57,13 @@ class SdlRenderDevice : public RenderDevice {
   ~SdlRenderDevice() override;
 
   std::shared_ptr<Texture> load_texture(const std::string& path, std::string* error) override;
+  bool keeps_pixels() const override { return true; }
+  bool decode_pixels(const std::string& path, int* width, int* height, std::vector<uint8_t>* bgra,
+                     std::string* error) override;
+  std::shared_ptr<Texture> create_texture_bgra(int width, int height, const uint8_t* bgra,
+                                               bool opaque) override;
+  bool update_texture(Texture& texture, int x, int y, int w, int h, const uint8_t* bgra, int pitch,
+                      bool opaque) override;
   // A texture from straight-alpha RGBA bytes (4 per pixel, rows top first).
   std::shared_ptr<Texture> create_texture_rgba(int width, int height, const uint8_t* rgba);
 

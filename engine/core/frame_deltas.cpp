@@ -1,0 +1,177 @@
+#include "engine/core/frame_deltas.h"
+
+#include <cstring>
+
+#include "engine/core/file_io.h"
+
+namespace engine {
+
+namespace {
+
+constexpr char kMagic[8] = {'P', 'B', 'D', 'E', 'L', 'T', 'A', '1'};
+// A splash of 47 full-screen frames unpacks to a few MiB; far more is not one.
+constexpr size_t kMaxPayload = size_t{256} << 20;
+
+// Reads little-endian fields, remembering whether it ran past the end.
+struct Reader {
+  const uint8_t* p;
+  const uint8_t* end;
+  bool ok = true;
+  uint64_t take(int bytes) {
+    if (end - p < bytes) {
+      ok = false;
+      p = end;
+      return 0;
+    }
+    uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i)
+      v |= uint64_t{p[i]} << (8 * i);
+    p += bytes;
+    return v;
+  }
+};
+
+bool read_varint(const uint8_t*& p, const uint8_t* end, size_t* v) {
+  *v = 0;
+  for (int shift = 0; shift < 64; shift += 7) {
+    if (p == end) return false;
+    uint8_t b = *p++;
+    *v |= size_t{b & 0x7Fu} << shift;
+    if (!(b & 0x80)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+uint64_t file_fingerprint(std::string_view bytes) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ bytes.size();
+  size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, bytes.data() + i, 8);
+    h = (h ^ (w * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  }
+  for (; i < bytes.size(); ++i)
+    h = (h ^ static_cast<uint8_t>(bytes[i])) * 0x100000001B3ull;
+  return h ^ (h >> 32);
+}
+
+bool unpack_lz(std::string_view packed, size_t size, std::vector<uint8_t>* out) {
+  out->assign(size, 0);
+  uint8_t* o = out->data();
+  uint8_t* const o_end = o + size;
+  const auto* p = reinterpret_cast<const uint8_t*>(packed.data());
+  const uint8_t* const end = p + packed.size();
+  while (p < end) {
+    size_t literals = 0;
+    if (!read_varint(p, end, &literals)) return false;
+    if (literals > static_cast<size_t>(end - p) || literals > static_cast<size_t>(o_end - o))
+      return false;
+    std::memcpy(o, p, literals);
+    o += literals;
+    p += literals;
+    if (p == end) break;
+    size_t length = 0, distance = 0;
+    if (!read_varint(p, end, &length) || !read_varint(p, end, &distance)) return false;
+    length += 4;
+    distance += 1;
+    if (distance > static_cast<size_t>(o - out->data()) || length > static_cast<size_t>(o_end - o))
+      return false;
+    const uint8_t* from = o - distance;
+    if (distance >= length) {
+      std::memcpy(o, from, length);
+      o += length;
+    } else {
+      for (size_t i = 0; i < length; ++i)
+        *o++ = from[i];
+    }
+  }
+  return o == o_end;
+}
+
+bool parse_frame_deltas(std::string_view file, FrameDeltas* out, std::string* error) {
+  auto fail = [&](const char* why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (file.size() < 12 || std::memcmp(file.data(), kMagic, 8) != 0)
+    return fail("not a frame deltas file");
+  Reader head{reinterpret_cast<const uint8_t*>(file.data()) + 8,
+              reinterpret_cast<const uint8_t*>(file.data()) + 12};
+  const size_t size = head.take(4);
+  if (size > kMaxPayload) return fail("it claims an absurd size");
+  std::vector<uint8_t> payload;
+  if (!unpack_lz(file.substr(12), size, &payload)) return fail("its packed data is damaged");
+
+  Reader r{payload.data(), payload.data() + payload.size()};
+  FrameDeltas d;
+  d.width = static_cast<int>(r.take(4));
+  d.height = static_cast<int>(r.take(4));
+  const uint64_t count = r.take(4);
+  if (!r.ok || d.width <= 0 || d.height <= 0 || d.width > 16384 || d.height > 16384 || count == 0 ||
+      count > 10000)
+    return fail("its header is damaged");
+  d.frames.resize(count);
+  for (FrameDeltas::Frame& f : d.frames) {
+    const size_t len = r.take(2);
+    if (!r.ok || static_cast<size_t>(r.end - r.p) < len) return fail("it ends too early");
+    f.name.assign(reinterpret_cast<const char*>(r.p), len);
+    r.p += len;
+    f.file_size = static_cast<uint32_t>(r.take(4));
+    f.file_hash = r.take(8);
+    f.opaque = r.take(1) != 0;
+  }
+  for (size_t k = 1; k < d.frames.size(); ++k) {
+    const uint64_t rects = r.take(4);
+    if (!r.ok || rects > static_cast<uint64_t>(r.end - r.p) / 8) return fail("it ends too early");
+    auto& list = d.frames[k].rects;
+    list.resize(rects);
+    for (FrameRect& rect : list) {
+      rect.x = static_cast<int>(r.take(2));
+      rect.y = static_cast<int>(r.take(2));
+      rect.w = static_cast<int>(r.take(2));
+      rect.h = static_cast<int>(r.take(2));
+      if (rect.w <= 0 || rect.h <= 0 || rect.x + rect.w > d.width || rect.y + rect.h > d.height)
+        return fail("a rectangle lies outside the picture");
+    }
+    for (FrameRect& rect : list) {
+      const size_t n = static_cast<size_t>(rect.w) * rect.h * 4;
+      if (static_cast<size_t>(r.end - r.p) < n) return fail("it ends too early");
+      rect.pixels = static_cast<size_t>(r.p - payload.data());
+      r.p += n;
+    }
+  }
+  if (!r.ok || r.p != r.end) return fail("it holds more than its frames");
+  // The rectangles' pixels are read where they lie in the payload.
+  d.pixels = std::move(payload);
+  *out = std::move(d);
+  return true;
+}
+
+bool frame_deltas_fit(const FrameDeltas& deltas, const std::vector<std::string>& names,
+                      const std::string& dir, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (deltas.frames.size() != names.size()) return fail("they are for another animation");
+  for (size_t i = 0; i < names.size(); ++i) {
+    const FrameDeltas::Frame& f = deltas.frames[i];
+    if (f.name != names[i]) return fail("they are for another animation");
+    std::string why;
+    ReadFailure failure = ReadFailure::None;
+    const std::string path = dir.empty() ? f.name : dir + "/" + f.name;
+    auto bytes = read_regular_file(path, kMaxArtFileBytes, &why, &failure);
+    // Later pictures may be left out (a page that ships the first and the deltas only).
+    if (!bytes && failure == ReadFailure::Missing && i > 0) continue;
+    // The picture's own warning, if any, names it in quotes; this one names the deltas.
+    if (!bytes) return fail(f.name + " cannot be read: " + why);
+    if (bytes->size() != f.file_size || file_fingerprint(*bytes) != f.file_hash)
+      return fail(f.name + " has changed since they were made");
+  }
+  return true;
+}
+
+}  // namespace engine
