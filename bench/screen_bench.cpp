@@ -12,9 +12,10 @@
 //    whose box lies on screen) plus emitters (particle systems with particles): a figure that
 //    does not depend on the machine.
 //  - BM_UpdateAfterPickers/N, BM_UpdateAfterPhotoTaps/N: one frame's update after N picker
-//    openings (closed pickers stay in the menu's tree with their forever actions) or N
+//    openings (closed pickers stay in the menu's tree, stopped, hidden and emptied) or N
 //    background taps in the photo view (each leaves a finished star effect);
-//    BM_DrawAfterPickers/N: the menu's draw after N picker openings.
+//    BM_DrawAfterPickers/N, BM_FrameAfterPickers/N: the menu's draw, and its update plus
+//    draw, after N picker openings. longest_frame_ms: the slowest single frame of BM_Screen.
 //  - BM_ToolMove/NAME, BM_MakeupItemTap: one touch event each, timed alone, with the
 //    allocations it makes counted.
 #include <SDL.h>
@@ -271,7 +272,7 @@ void BM_Screen(benchmark::State& st, const Scenario* sc) {
   game->director->draw();
   set_draw_counters(st, *game, *rec);
   int left = sc->window;
-  double game_s = 0, bare_s = 0, update_s = 0;
+  double game_s = 0, bare_s = 0, update_s = 0, longest_s = 0;
   int frames = 0;
   for (auto _ : st) {
     if (left == 0) {
@@ -300,6 +301,7 @@ void BM_Screen(benchmark::State& st, const Scenario* sc) {
     const double g = std::chrono::duration<double>(t1 - t0).count();
     st.SetIterationTime(g);
     game_s += g;
+    longest_s = std::max(longest_s, g);
     update_s += std::chrono::duration<double>(tu - t0).count();
     bare_s += std::chrono::duration<double>(t2 - t1b).count();
     ++frames;
@@ -307,6 +309,7 @@ void BM_Screen(benchmark::State& st, const Scenario* sc) {
   }
   report_bare(st, game_s, bare_s, frames);
   st.counters["update_ms"] = update_s * 1e3 / std::max(1, frames);
+  st.counters["longest_frame_ms"] = longest_s * 1e3;
 }
 
 // The state's first frame drawn again and again, nothing stepped: the very frame the bare loop
@@ -360,6 +363,18 @@ void BM_DrawAfterPickers(benchmark::State& st) {
     game.director->draw();
 }
 BENCHMARK(BM_DrawAfterPickers)->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The menu's whole frame, update plus draw, after N openings.
+void BM_FrameAfterPickers(benchmark::State& st) {
+  Game game;
+  game.play("wait 4.1\n" + repeat("tap 100 200\nwait 2.1\ntap 670 830\nwait 0.1\n",
+                                  static_cast<int>(st.range(0))));
+  for (auto _ : st) {
+    game.director->step(kFrame);
+    game.director->draw();
+  }
+}
+BENCHMARK(BM_FrameAfterPickers)->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond);
 
 void BM_UpdateAfterPhotoTaps(benchmark::State& st) {
   Game game;
