@@ -175,6 +175,10 @@ bool Director::save_picture(RenderTarget& target, const std::string& file_name) 
 }
 
 void Director::save_picture_soon(RenderTarget& target, const std::string& file_name) {
+  if (pictures_at_once_) {
+    save_picture(target, file_name);
+    return;
+  }
   if (!plain_picture_name(file_name)) return;
   PendingWrite w{file_name, writable_path(file_name), nullptr};
   // The later picture wins.

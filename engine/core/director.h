@@ -160,6 +160,8 @@ class Director {
   // wins and the file never holds a torn one.
   void save_picture_soon(RenderTarget& target, const std::string& file_name);
   bool picture_writes_pending() const { return !writes_.empty(); }
+  // Writes save_picture_soon's pictures whole at once instead (for comparing the two).
+  void set_pictures_at_once(bool on) { pictures_at_once_ = on; }
   // Finishes every write under way now (the program ends).
   void finish_picture_writes();
   double time() const { return time_; }
@@ -200,6 +202,7 @@ class Director {
     std::unique_ptr<PictureWrite> write;
   };
   std::vector<PendingWrite> writes_;
+  bool pictures_at_once_ = false;
   bool plain_picture_name(const std::string& file_name);
   void step_picture_writes();
   void picture_written(const PendingWrite& w);

@@ -191,6 +191,7 @@ int run_headless(const LaunchOptions& options, StartHook hook, StateDump state_d
   std::unique_ptr<RenderDevice> device = create_headless_render_device(run.log());
   Director director(run.services(device.get()));
   run.attach(director);
+  director.set_pictures_at_once(options.pictures_at_once);
   // The view is the headless picture; the application reuses it.
   director.set_gl_view(std::make_unique<GLView>("pearlbox_salon", kHeadlessPicture));
 

@@ -34,6 +34,9 @@ struct LaunchOptions {
   bool window_given = false;  // else the window takes the size it had last time
   std::string record;         // window: write the session as a headless script there
   bool fps = false;           // window: frame time and draw calls in a corner
+  // Headless, not a flag: saved pictures written whole within the frame that takes them, as
+  // before their writing was spread over the frames after it (tests compare the two runs).
+  bool pictures_at_once = false;
 };
 
 // The game's start hook: called once, before the first frame.
