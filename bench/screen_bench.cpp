@@ -15,7 +15,9 @@
 //    openings (closed pickers stay in the menu's tree, stopped, hidden and emptied) or N
 //    background taps in the photo view (each leaves a finished star effect);
 //    BM_DrawAfterPickers/N, BM_FrameAfterPickers/N: the menu's draw, and its update plus
-//    draw, after N picker openings. longest_frame_ms: the slowest single frame of BM_Screen.
+//    draw, after N picker openings. first_frame_ms: BM_Screen's first frame of the state on
+//    average (the capture's own frame in the photo view); longest_later_frame_ms: the slowest
+//    of the frames after it.
 //  - BM_ToolMove/NAME, BM_MakeupItemTap: one touch event each, timed alone, with the
 //    allocations it makes counted.
 #include <SDL.h>
@@ -272,8 +274,8 @@ void BM_Screen(benchmark::State& st, const Scenario* sc) {
   game->director->draw();
   set_draw_counters(st, *game, *rec);
   int left = sc->window;
-  double game_s = 0, bare_s = 0, update_s = 0, longest_s = 0;
-  int frames = 0;
+  double game_s = 0, bare_s = 0, update_s = 0, first_s = 0, longest_later_s = 0;
+  int frames = 0, windows = 0;
   for (auto _ : st) {
     if (left == 0) {
       // Played to the state again, untimed (manual time counts only what is measured).
@@ -301,7 +303,13 @@ void BM_Screen(benchmark::State& st, const Scenario* sc) {
     const double g = std::chrono::duration<double>(t1 - t0).count();
     st.SetIterationTime(g);
     game_s += g;
-    longest_s = std::max(longest_s, g);
+    // The state's first frame (the capture itself, in the photo view) apart from the rest.
+    if (left == sc->window) {
+      first_s += g;
+      ++windows;
+    } else {
+      longest_later_s = std::max(longest_later_s, g);
+    }
     update_s += std::chrono::duration<double>(tu - t0).count();
     bare_s += std::chrono::duration<double>(t2 - t1b).count();
     ++frames;
@@ -309,7 +317,8 @@ void BM_Screen(benchmark::State& st, const Scenario* sc) {
   }
   report_bare(st, game_s, bare_s, frames);
   st.counters["update_ms"] = update_s * 1e3 / std::max(1, frames);
-  st.counters["longest_frame_ms"] = longest_s * 1e3;
+  st.counters["first_frame_ms"] = first_s * 1e3 / std::max(1, windows);
+  st.counters["longest_later_frame_ms"] = longest_later_s * 1e3;
 }
 
 // The state's first frame drawn again and again, nothing stepped: the very frame the bare loop

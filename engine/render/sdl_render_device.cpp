@@ -191,6 +191,11 @@ void unpremultiply(std::vector<uint8_t>& rgba) {
   }
 }
 
+void bgra_to_rgba(std::vector<uint8_t>& px) {
+  for (size_t i = 0; i + 3 < px.size(); i += 4)
+    std::swap(px[i], px[i + 2]);
+}
+
 bool all_opaque(const std::vector<uint8_t>& rgba) {
   for (size_t i = 3; i < rgba.size(); i += 4)
     if (rgba[i] != 255) return false;
@@ -238,42 +243,55 @@ class SdlRenderTarget : public RenderTarget {
         target_(target),
         picture_(std::move(picture)),
         width_(w),
-        height_(h) {
-    pixels_.assign(static_cast<size_t>(w) * h * 4, 0);
-  }
+        height_(h) {}
   ~SdlRenderTarget() override { SDL_DestroyTexture(target_); }
 
   std::shared_ptr<Texture> texture() override { return picture_; }
   // The pixels go with the write (the target is not drawn into again after its capture).
   std::unique_ptr<PictureWrite> begin_png_write(const std::string& path) override {
-    return engine::begin_png_write(path, width_, height_, std::move(pixels_), true);
+    fill_if_never_drawn();
+    return engine::begin_png_write(path, width_, height_, std::move(pixels_), true, true);
   }
   bool save_png(const std::string& path, std::string* error) override {
-    // Rows are stored bottom first; the file is upright.
+    fill_if_never_drawn();
+    // Rows are stored bottom first and B, G, R, A; the file is upright RGBA.
     std::vector<uint8_t> upright(pixels_.size());
     size_t row = static_cast<size_t>(width_) * 4;
     for (int y = 0; y < height_; ++y)
       std::copy_n(pixels_.data() + (height_ - 1 - y) * row, row, upright.data() + y * row);
+    bgra_to_rgba(upright);
     bool ok = write_png_atomically(path, width_, height_, upright, &last_error_);
     if (!ok && error) *error = last_error_;
     return ok;
   }
 
   SDL_Texture* target() const { return target_; }
+  // A target saved before anything was drawn into it is a transparent picture.
+  void fill_if_never_drawn() {
+    if (pixels_.empty()) pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+  }
   int width() const { return width_; }
   int height() const { return height_; }
   const std::string& last_error() const { return last_error_; }
 
-  // Takes the target's content after drawing (renderer still pointed at the target).
+  // Takes the target's content after drawing (renderer still pointed at the target): read in
+  // the target's own format, B, G, R, A bytes, so that reading, dividing the alpha back out and
+  // handing the picture to its texture take one pass each and no conversion.
   bool capture(SDL_Renderer* renderer) {
-    std::vector<uint8_t> rgba;
-    if (!read_pixels(renderer, width_, height_, &rgba, &last_error_)) return false;
-    pixels_ = std::move(rgba);
-    std::vector<uint8_t> argb(pixels_.size());
-    SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGBA32, pixels_.data(), width_ * 4,
-                      SDL_PIXELFORMAT_ARGB8888, argb.data(), width_ * 4);
-    SDL_UpdateTexture(picture_->sdl(), nullptr, argb.data(), width_ * 4);
-    picture_->set_opaque(all_opaque(pixels_));
+    std::vector<uint8_t> bgra(static_cast<size_t>(width_) * height_ * 4);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, bgra.data(),
+                             width_ * 4) != 0) {
+      last_error_ = sdl_error("reading pixels");
+      // The picture's texture is only ever filled here: transparent, then.
+      std::fill(bgra.begin(), bgra.end(), uint8_t{0});
+      SDL_UpdateTexture(picture_->sdl(), nullptr, bgra.data(), width_ * 4);
+      return false;
+    }
+    // The same division as for RGBA: alpha is the fourth byte in both orders.
+    unpremultiply(bgra);
+    SDL_UpdateTexture(picture_->sdl(), nullptr, bgra.data(), width_ * 4);
+    picture_->set_opaque(all_opaque(bgra));
+    pixels_ = std::move(bgra);
     return true;
   }
 
@@ -282,7 +300,7 @@ class SdlRenderTarget : public RenderTarget {
   SDL_Texture* target_;
   std::shared_ptr<SdlTexture> picture_;
   int width_, height_;
-  std::vector<uint8_t> pixels_;  // straight RGBA, bottom row first
+  std::vector<uint8_t> pixels_;  // straight B, G, R, A, bottom row first (empty before capture)
   std::string last_error_;
 };
 
@@ -565,8 +583,6 @@ std::unique_ptr<RenderTarget> SdlRenderDevice::create_render_target(int width, i
     SDL_DestroyTexture(target);
     return nullptr;
   }
-  std::vector<uint8_t> clear(static_cast<size_t>(width) * height * 4, 0);
-  SDL_UpdateTexture(picture->sdl(), nullptr, clear.data(), width * 4);
   return std::make_unique<SdlRenderTarget>(impl_, target, std::move(picture), width, height);
 }
 
@@ -969,12 +985,13 @@ namespace {
 class SpreadPngWrite : public PictureWrite {
  public:
   SpreadPngWrite(const std::string& path, int width, int height, std::vector<uint8_t> rgba,
-                 bool bottom_first, const FileCalls& calls)
+                 bool bottom_first, bool bgra, const FileCalls& calls)
       : file_(path, calls),
         width_(width),
         height_(height),
         rgba_(std::move(rgba)),
-        bottom_first_(bottom_first) {
+        bottom_first_(bottom_first),
+        bgra_(bgra) {
     if (width <= 0 || height <= 0 || rgba_.size() < static_cast<size_t>(width) * height * 4)
       finish(false, "no picture to write");
   }
@@ -1055,6 +1072,8 @@ class SpreadPngWrite : public PictureWrite {
                  static_cast<png_uint_32>(height_), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_set_sRGB(encoder_, info_, PNG_sRGB_INTENT_PERCEPTUAL);
+    // Rows in B, G, R, A order are turned into the file's RGBA as they go in.
+    if (bgra_) png_set_bgr(encoder_);
     png_set_filter(encoder_, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(encoder_, 3);
     png_write_info(encoder_, info_);
@@ -1098,6 +1117,7 @@ class SpreadPngWrite : public PictureWrite {
     const size_t stride = static_cast<size_t>(width_) * 4;
     for (int y = 0; y < height_; ++y)
       std::copy_n(row_at(y), stride, upright.data() + y * stride);
+    if (bgra_) bgra_to_rgba(upright);
     std::string error;
     if (!encode_png(width_, height_, upright, &png_bytes_, &error)) {
       finish(false, error);
@@ -1111,6 +1131,7 @@ class SpreadPngWrite : public PictureWrite {
   int width_, height_;
   std::vector<uint8_t> rgba_;
   bool bottom_first_;
+  bool bgra_;
   std::string png_bytes_;
   int row_ = 0;
   int io_step_ = 0;
@@ -1123,8 +1144,8 @@ class SpreadPngWrite : public PictureWrite {
 
 std::unique_ptr<PictureWrite> begin_png_write(const std::string& path, int width, int height,
                                               std::vector<uint8_t> rgba, bool bottom_first,
-                                              const FileCalls& calls) {
-  return std::make_unique<SpreadPngWrite>(path, width, height, std::move(rgba), bottom_first,
+                                              bool bgra, const FileCalls& calls) {
+  return std::make_unique<SpreadPngWrite>(path, width, height, std::move(rgba), bottom_first, bgra,
                                           calls);
 }
 

@@ -124,10 +124,11 @@ bool write_png_atomically(const std::string& path, int width, int height,
 
 // The same file, byte for byte, written a piece each step(): the rows a slice at a time
 // (kPngRowsPerStep), then the file written, synced, put in place and its folder synced, one
-// step each. `bottom_first`: the rows are stored bottom row first (a render target's).
+// step each. `bottom_first`: the rows are stored bottom row first; `bgra`: the pixels are B,
+// G, R, A bytes (both as a render target keeps them).
 inline constexpr int kPngRowsPerStep = 64;
 std::unique_ptr<PictureWrite> begin_png_write(const std::string& path, int width, int height,
                                               std::vector<uint8_t> rgba, bool bottom_first,
-                                              const FileCalls& calls = {});
+                                              bool bgra = false, const FileCalls& calls = {});
 
 }  // namespace engine
