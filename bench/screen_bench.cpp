@@ -7,7 +7,9 @@
 //  - BM_Draw/NAME: the state's first frame drawn again and again (nothing stepped).
 //  - beside each, in turns with it, the bare loop (counter bare_ms, and ratio_to_bare): the SDL
 //    calls the device issued for the same frame, sent again straight to SDL (same textures,
-//    rectangles and states), with no node tree, no update and no state tracking of ours.
+//    rectangles and states), with no node tree, no update and no state tracking of ours; a
+//    frame that draws an off-screen picture (the capture) also makes, draws and reads back a
+//    target there.
 //  - counters: draw_calls (SDL calls a frame) against visible_quads (sprites and colour layers
 //    whose box lies on screen) plus emitters (particle systems with particles): a figure that
 //    does not depend on the machine.
@@ -288,16 +290,22 @@ void BM_Screen(benchmark::State& st, const Scenario* sc) {
       game->director->draw();
       left = sc->window;
     }
+    // An off-screen picture the frame draws (the camera's capture) is written down as it is
+    // drawn, and sent bare too: the bare loop issues every SDL call of the frame.
+    auto captured = std::make_unique<SdlCallRecording>();
+    game->device->record_targets(captured.get());
     auto t0 = Clock::now();
     game->director->step(kFrame);
     auto tu = Clock::now();
     game->director->draw();
     auto t1 = Clock::now();
+    game->device->record_targets(nullptr);
     // This very frame's calls, written down by drawing it once more (untimed; drawing changes
     // nothing), then sent bare.
     game->device->record_next_frame(rec.get());
     game->director->draw();
     auto t1b = Clock::now();
+    if (captured->draw_calls() > 0) captured->replay();
     rec->replay();
     auto t2 = Clock::now();
     const double g = std::chrono::duration<double>(t1 - t0).count();

@@ -60,6 +60,7 @@ struct SdlCallRecording::Impl {
   SDL_Renderer* renderer = nullptr;
   SDL_Color clear{0, 0, 0, 255};
   std::vector<Call> calls;
+  int target_w = 0, target_h = 0;  // an off-screen picture's calls, when not 0
 };
 
 SdlCallRecording::SdlCallRecording() : impl(std::make_unique<Impl>()) {}
@@ -72,6 +73,15 @@ int SdlCallRecording::draw_calls() const {
 void SdlCallRecording::replay() const {
   SDL_Renderer* r = impl->renderer;
   if (!r) return;
+  // An off-screen picture: a target of its size made, drawn into and read back, as any
+  // program that captures its screen does.
+  SDL_Texture* target = nullptr;
+  if (impl->target_w > 0) {
+    target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                               impl->target_w, impl->target_h);
+    if (!target) return;
+    SDL_SetRenderTarget(r, target);
+  }
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(r, impl->clear.r, impl->clear.g, impl->clear.b, impl->clear.a);
   SDL_RenderClear(r);
@@ -108,6 +118,12 @@ void SdlCallRecording::replay() const {
     }
   }
   SDL_RenderFlush(r);
+  if (target) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(impl->target_w) * impl->target_h * 4);
+    SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), impl->target_w * 4);
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_DestroyTexture(target);
+  }
 }
 
 namespace {
@@ -591,6 +607,14 @@ void SdlRenderDevice::begin_target(RenderTarget& target, Color4B clear) {
   if (!t) return;
   SDL_SetRenderTarget(impl_->renderer, t->target());
   impl_->in_target = true;
+  if (record_targets_) {
+    recording_ = record_targets_;
+    recording_->impl->renderer = impl_->renderer;
+    recording_->impl->clear = {clear.r, clear.g, clear.b, clear.a};
+    recording_->impl->calls.clear();
+    recording_->impl->target_w = t->width();
+    recording_->impl->target_h = t->height();
+  }
   // Row 0 of the target holds the bottom of the world.
   impl_->map = {t->width() / float(kDesignWidth), t->height() / float(kDesignHeight),
                 float(t->height()), false};
@@ -605,6 +629,7 @@ void SdlRenderDevice::end_target(RenderTarget& target) {
   t->capture(impl_->renderer);
   SDL_SetRenderTarget(impl_->renderer, nullptr);
   impl_->in_target = false;
+  if (record_targets_) recording_ = nullptr;
   impl_->map = impl_->frame_map;
 }
 

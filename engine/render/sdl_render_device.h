@@ -99,6 +99,9 @@ class SdlRenderDevice : public RenderDevice {
   // The next frame on the device's own output (begin_frame to end_frame) is also written down
   // call by call into `into` (which must outlive that frame and the device's textures' use).
   void record_next_frame(SdlCallRecording* into) { record_next_ = into; }
+  // While set, each off-screen picture drawn (begin_target to end_target) is written down into
+  // `into`, replacing what it held; its replay draws into a new target and reads it back.
+  void record_targets(SdlCallRecording* into) { record_targets_ = into; }
   SDL_Window* window() const;
 
   struct Impl;
@@ -110,6 +113,7 @@ class SdlRenderDevice : public RenderDevice {
   int culled_ = 0;
   SdlCallRecording* record_next_ = nullptr;
   SdlCallRecording* recording_ = nullptr;
+  SdlCallRecording* record_targets_ = nullptr;
   std::string pending_capture_;
   bool capture_ok_ = false;
   std::string capture_error_ = "no capture was asked for";
