@@ -1,6 +1,7 @@
 // salon_frame_deltas: the deltas between consecutive frames of an animation, from the PNG
-// frames the art build has written, into one file the game plays the animation from (only the
-// first frame is decoded at run time; engine/core/frame_deltas.h describes the file).
+// frames the art build has written, into one file the game plays the animation from: the first
+// frame's pixels, then the changes (nothing is decoded at run time; engine/core/frame_deltas.h
+// describes the file).
 //
 //   salon_frame_deltas --out FILE FRAME_1.png FRAME_2.png ...
 //
@@ -87,7 +88,7 @@ void put_varint(std::string& out, size_t v) {
   out += static_cast<char>(v);
 }
 
-// Greedy LZ77 over the payload: the last place each four bytes were seen.
+// Greedy LZ77 over a block: the last place each four bytes were seen.
 std::string pack(const std::string& in) {
   std::string out;
   std::vector<int64_t> last(1 << 18, -1);
@@ -202,23 +203,41 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::string payload;
-  put(payload, frames[0].w, 4);
-  put(payload, frames[0].h, 4);
-  put(payload, frames.size(), 4);
+  // The index, then one block a frame: the first whole, in one rectangle, then each change.
+  std::vector<std::string> blocks(1);
+  std::string& index = blocks[0];
+  put(index, frames[0].w, 4);
+  put(index, frames[0].h, 4);
+  put(index, frames.size(), 4);
   for (const Frame& f : frames) {
-    put(payload, f.name.size(), 2);
-    payload += f.name;
-    put(payload, f.bytes.size(), 4);
-    put(payload, fingerprint(f.bytes), 8);
-    put(payload, f.opaque ? 1 : 0, 1);
+    put(index, f.name.size(), 2);
+    index += f.name;
+    put(index, f.bytes.size(), 4);
+    put(index, fingerprint(f.bytes), 8);
+    put(index, f.opaque ? 1 : 0, 1);
   }
-  for (size_t k = 1; k < frames.size(); ++k)
-    delta(frames[k - 1], frames[k], payload);
+  std::string first;
+  put(first, 1, 4);
+  put(first, 0, 2);
+  put(first, 0, 2);
+  put(first, frames[0].w, 2);
+  put(first, frames[0].h, 2);
+  first.append(reinterpret_cast<const char*>(frames[0].bgra.data()), frames[0].bgra.size());
+  blocks.push_back(std::move(first));
+  for (size_t k = 1; k < frames.size(); ++k) {
+    blocks.emplace_back();
+    delta(frames[k - 1], frames[k], blocks.back());
+  }
 
   std::string file = "PBDELTA1";
-  put(file, payload.size(), 4);
-  file += pack(payload);
+  size_t unpacked = 0;
+  for (const std::string& block : blocks) {
+    const std::string packed = pack(block);
+    put(file, block.size(), 4);
+    put(file, packed.size(), 4);
+    file += packed;
+    unpacked += block.size();
+  }
   const std::string tmp = out_path + ".tmp";
   {
     std::ofstream o(tmp, std::ios::binary | std::ios::trunc);
@@ -234,7 +253,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "salon_frame_deltas: %s: %s\n", out_path.c_str(), ec.message().c_str());
     return 1;
   }
-  std::printf("salon_frame_deltas: %s: %zu frames, %zu bytes of changes packed into %zu\n",
-              out_path.c_str(), frames.size(), payload.size(), file.size());
+  std::printf("salon_frame_deltas: %s: %zu frames, %zu bytes packed into %zu\n", out_path.c_str(),
+              frames.size(), unpacked, file.size());
   return 0;
 }

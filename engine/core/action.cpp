@@ -349,7 +349,8 @@ class Animate : public IntervalAction {
     IntervalAction::start(n);
     shown_ = -1;
     canvas_.reset();
-    if (!deltas_file_.empty() && !deltas_failed_) start_deltas();
+    deltas_.reset();
+    load_step_ = deltas_file_.empty() ? kLoaded : 0;
     show_frame(0);
   }
   void update(float t) override {
@@ -357,6 +358,8 @@ class Animate : public IntervalAction {
     size_t n = frames_.size();
     size_t i = t >= 1.0f ? n - 1 : static_cast<size_t>(t * static_cast<float>(n));
     if (i >= n) i = n - 1;
+    // While the first picture shows, the deltas are loaded a piece a frame.
+    if (i == 0 && shown_ == 0 && load_step_ < kLoaded) load_deltas(1);
     show_frame(static_cast<int>(i));
   }
   std::unique_ptr<Action> clone() const override {
@@ -364,44 +367,58 @@ class Animate : public IntervalAction {
   }
 
  private:
-  // The first picture decoded into a texture of the animation's own, which the deltas then
-  // change frame by frame. Any doubt about the deltas: one warning, and the pictures are
-  // decoded one by one instead.
-  void start_deltas() {
+  // The deltas, loaded in pieces while the first picture (decoded as without them) shows:
+  // the file and its index, its check against the pictures there are, the first picture in a
+  // texture of the animation's own, which they then change frame by frame. Any doubt about the
+  // deltas: one warning, and the pictures are decoded one by one instead.
+  static constexpr int kLoaded = 3;
+  void load_deltas(int pieces) {
     auto* s = dynamic_cast<Sprite*>(target_);
-    if (!s || frames_.empty()) return;
+    if (!s) return;
     Director& d = s->director();
-    RenderDevice* device = d.has_device() ? &d.device() : nullptr;
-    if (!device || !device->keeps_pixels()) return;  // nothing to rebuild into
     // Deltas found wanting once are passed over for the rest of the run, warned of once.
     const std::string failed_key = "frame deltas not used: " + deltas_file_;
-    if (d.parsed_assets().count(failed_key)) {
-      deltas_failed_ = true;
-      return;
-    }
-    std::string why;
     auto fail = [&](const std::string& reason) {
-      deltas_failed_ = true;
-      deltas_.reset();
+      give_up();
       d.parsed_assets()[failed_key] = nullptr;
       d.log().warn("frame deltas \"%s\" not used (%s): the frames are decoded one by one",
                    deltas_file_.c_str(), reason.c_str());
     };
-    if (!deltas_) {
-      auto bytes = read_regular_file(d.asset_path(deltas_file_), kMaxArtFileBytes, &why);
-      if (!bytes) return fail(why);
-      auto parsed = std::make_shared<FrameDeltas>();
-      if (!parse_frame_deltas(*bytes, parsed.get(), &why)) return fail(why);
-      if (!frame_deltas_fit(*parsed, frames_, d.assets_dir(), &why)) return fail(why);
-      deltas_ = std::move(parsed);
+    std::string why;
+    for (; pieces > 0 && load_step_ < kLoaded; --pieces) {
+      switch (load_step_++) {
+        case 0: {
+          RenderDevice* device = d.has_device() ? &d.device() : nullptr;
+          // Nothing to rebuild pictures in (the null device), or found wanting before.
+          if (!device || !device->keeps_pixels() || d.parsed_assets().count(failed_key))
+            return give_up();
+          auto bytes = read_regular_file(d.asset_path(deltas_file_), kMaxArtFileBytes, &why);
+          if (!bytes) return fail(why);
+          auto parsed = std::make_unique<FrameDeltas>();
+          if (!parse_frame_deltas(std::move(*bytes), parsed.get(), &why)) return fail(why);
+          deltas_ = std::move(parsed);
+          break;
+        }
+        case 1:
+          if (!frame_deltas_fit(*deltas_, frames_, d.assets_dir(), &why)) return fail(why);
+          break;
+        default:
+          if (!unpack_frame(*deltas_, 0, &pixels_, &rects_, &why)) return fail(why);
+          if (rects_.size() != 1 || rects_[0].w != deltas_->width || rects_[0].h != deltas_->height)
+            return fail("they do not begin with the whole first picture");
+          canvas_ = d.device().create_texture_bgra(deltas_->width, deltas_->height,
+                                                   pixels_.data() + rects_[0].pixels,
+                                                   deltas_->frames[0].opaque);
+          if (!canvas_) return fail("no texture for them");
+          break;
+      }
     }
-    int w = 0, h = 0;
-    std::vector<uint8_t> first;
-    if (!device->decode_pixels(d.asset_path(frames_[0]), &w, &h, &first, &why)) return fail(why);
-    if (w != deltas_->width || h != deltas_->height)
-      return fail(frames_[0] + " is not of their size");
-    canvas_ = device->create_texture_bgra(w, h, first.data(), deltas_->frames[0].opaque);
-    if (!canvas_) return fail("no texture for them");
+  }
+  void give_up() {
+    load_step_ = kLoaded;
+    deltas_.reset();
+    canvas_.reset();
+    pixels_ = {};
   }
 
   void show_frame(int i) {
@@ -410,33 +427,48 @@ class Animate : public IntervalAction {
     if (!s) return;
     const int behind = shown_;
     shown_ = i;
-    if (canvas_) {
+    // The first change: whatever of the loading is left is done now.
+    if (i > 0 && load_step_ < kLoaded) load_deltas(kLoaded);
+    if (canvas_ && i > behind && behind >= 0) {
       // Forward only: each frame is the one before it plus its changes.
       RenderDevice& device = s->director().device();
-      for (int k = std::max(behind + 1, 1); k <= i; ++k) {
+      std::string why;
+      for (int k = behind + 1; k <= i && canvas_; ++k) {
         const FrameDeltas::Frame& f = deltas_->frames[static_cast<size_t>(k)];
-        for (const FrameRect& r : f.rects)
-          device.update_texture(*canvas_, r.x, r.y, r.w, r.h, deltas_->pixels.data() + r.pixels,
-                                r.w * 4, f.opaque);
+        if (!unpack_frame(*deltas_, static_cast<size_t>(k), &pixels_, &rects_, &why)) {
+          s->director().log().warn(
+              "frame deltas \"%s\" not used (%s): the frames are decoded one by one",
+              deltas_file_.c_str(), why.c_str());
+          s->director().parsed_assets()["frame deltas not used: " + deltas_file_] = nullptr;
+          give_up();
+          break;
+        }
+        for (const FrameRect& r : rects_)
+          device.update_texture(*canvas_, r.x, r.y, r.w, r.h, pixels_.data() + r.pixels, r.w * 4,
+                                f.opaque);
       }
-      const std::string before = s->file();
-      s->set_texture(canvas_, frames_[static_cast<size_t>(i)]);
-      // The picture the sprite was made with is not needed any more.
-      if (behind < 0 && !before.empty()) s->director().textures().release_if_unused(before);
-      return;
+      if (canvas_) {
+        const std::string before = s->file();
+        s->set_texture(canvas_, frames_[static_cast<size_t>(i)]);
+        // The first picture, decoded for the first frame, is not needed any more.
+        if (behind == 0 && !before.empty()) s->director().textures().release_if_unused(before);
+        return;
+      }
     }
     // The frame shown until now is let go of (unless something else shows it): a long
     // animation holds one decoded frame, not all of them.
+    const std::string before = s->file();
     s->set_texture(frames_[static_cast<size_t>(i)]);
-    if (behind >= 0 && frames_[static_cast<size_t>(behind)] != s->file())
-      s->director().textures().release_if_unused(frames_[static_cast<size_t>(behind)]);
+    if (!before.empty() && before != s->file()) s->director().textures().release_if_unused(before);
   }
   std::vector<std::string> frames_;
   double delay_;
   std::string deltas_file_;
-  std::shared_ptr<const FrameDeltas> deltas_;
-  bool deltas_failed_ = false;
+  std::unique_ptr<const FrameDeltas> deltas_;
+  int load_step_ = kLoaded;
   std::shared_ptr<Texture> canvas_;
+  std::vector<uint8_t> pixels_;  // the frame being unpacked, its room kept
+  std::vector<FrameRect> rects_;
   int shown_ = -1;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/core/frame_deltas.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/file_io.h"
@@ -9,8 +10,8 @@ namespace engine {
 namespace {
 
 constexpr char kMagic[8] = {'P', 'B', 'D', 'E', 'L', 'T', 'A', '1'};
-// A splash of 47 full-screen frames unpacks to a few MiB; far more is not one.
-constexpr size_t kMaxPayload = size_t{256} << 20;
+// A full-screen frame unpacks to a few MiB at most; far more is not one.
+constexpr size_t kMaxPayload = size_t{64} << 20;
 
 // Reads little-endian fields, remembering whether it ran past the end.
 struct Reader {
@@ -59,7 +60,8 @@ uint64_t file_fingerprint(std::string_view bytes) {
 }
 
 bool unpack_lz(std::string_view packed, size_t size, std::vector<uint8_t>* out) {
-  out->assign(size, 0);
+  // Every byte is written below; a buffer kept from the last frame is not cleared first.
+  out->resize(size);
   uint8_t* o = out->data();
   uint8_t* const o_end = o + size;
   const auto* p = reinterpret_cast<const uint8_t*>(packed.data());
@@ -79,33 +81,48 @@ bool unpack_lz(std::string_view packed, size_t size, std::vector<uint8_t>* out) 
     distance += 1;
     if (distance > static_cast<size_t>(o - out->data()) || length > static_cast<size_t>(o_end - o))
       return false;
+    // An overlapping match repeats its last `distance` bytes (a run of one pixel is 4 back):
+    // copied in pieces that double, each from bytes already written.
     const uint8_t* from = o - distance;
-    if (distance >= length) {
-      std::memcpy(o, from, length);
-      o += length;
-    } else {
-      for (size_t i = 0; i < length; ++i)
-        *o++ = from[i];
+    size_t left = length;
+    while (left > 0) {
+      const size_t piece = std::min(left, static_cast<size_t>(o - from));
+      std::memcpy(o, from, piece);
+      o += piece;
+      left -= piece;
     }
   }
   return o == o_end;
 }
 
-bool parse_frame_deltas(std::string_view file, FrameDeltas* out, std::string* error) {
+bool parse_frame_deltas(std::string file, FrameDeltas* out, std::string* error) {
   auto fail = [&](const char* why) {
     if (error) *error = why;
     return false;
   };
-  if (file.size() < 12 || std::memcmp(file.data(), kMagic, 8) != 0)
+  if (file.size() < 8 || std::memcmp(file.data(), kMagic, 8) != 0)
     return fail("not a frame deltas file");
-  Reader head{reinterpret_cast<const uint8_t*>(file.data()) + 8,
-              reinterpret_cast<const uint8_t*>(file.data()) + 12};
-  const size_t size = head.take(4);
-  if (size > kMaxPayload) return fail("it claims an absurd size");
-  std::vector<uint8_t> payload;
-  if (!unpack_lz(file.substr(12), size, &payload)) return fail("its packed data is damaged");
+  // The blocks: where each lies, and its sizes.
+  struct Block {
+    size_t at, packed, unpacked;
+  };
+  std::vector<Block> blocks;
+  const auto* base = reinterpret_cast<const uint8_t*>(file.data());
+  for (size_t at = 8; at < file.size();) {
+    Reader r{base + at, base + file.size()};
+    const size_t unpacked = r.take(4), packed = r.take(4);
+    if (!r.ok || packed > file.size() - at - 8) return fail("it ends too early");
+    if (unpacked > kMaxPayload) return fail("it claims an absurd size");
+    blocks.push_back({at + 8, packed, unpacked});
+    at += 8 + packed;
+  }
+  if (blocks.empty()) return fail("it ends too early");
 
-  Reader r{payload.data(), payload.data() + payload.size()};
+  std::vector<uint8_t> index;
+  if (!unpack_lz(std::string_view(file).substr(blocks[0].at, blocks[0].packed), blocks[0].unpacked,
+                 &index))
+    return fail("its packed data is damaged");
+  Reader r{index.data(), index.data() + index.size()};
   FrameDeltas d;
   d.width = static_cast<int>(r.take(4));
   d.height = static_cast<int>(r.take(4));
@@ -113,8 +130,10 @@ bool parse_frame_deltas(std::string_view file, FrameDeltas* out, std::string* er
   if (!r.ok || d.width <= 0 || d.height <= 0 || d.width > 16384 || d.height > 16384 || count == 0 ||
       count > 10000)
     return fail("its header is damaged");
+  if (blocks.size() != count + 1) return fail("it does not hold one block a frame");
   d.frames.resize(count);
-  for (FrameDeltas::Frame& f : d.frames) {
+  for (size_t k = 0; k < count; ++k) {
+    FrameDeltas::Frame& f = d.frames[k];
     const size_t len = r.take(2);
     if (!r.ok || static_cast<size_t>(r.end - r.p) < len) return fail("it ends too early");
     f.name.assign(reinterpret_cast<const char*>(r.p), len);
@@ -122,31 +141,46 @@ bool parse_frame_deltas(std::string_view file, FrameDeltas* out, std::string* er
     f.file_size = static_cast<uint32_t>(r.take(4));
     f.file_hash = r.take(8);
     f.opaque = r.take(1) != 0;
+    f.block = blocks[k + 1].at;
+    f.packed = blocks[k + 1].packed;
+    f.unpacked = blocks[k + 1].unpacked;
   }
-  for (size_t k = 1; k < d.frames.size(); ++k) {
-    const uint64_t rects = r.take(4);
-    if (!r.ok || rects > static_cast<uint64_t>(r.end - r.p) / 8) return fail("it ends too early");
-    auto& list = d.frames[k].rects;
-    list.resize(rects);
-    for (FrameRect& rect : list) {
-      rect.x = static_cast<int>(r.take(2));
-      rect.y = static_cast<int>(r.take(2));
-      rect.w = static_cast<int>(r.take(2));
-      rect.h = static_cast<int>(r.take(2));
-      if (rect.w <= 0 || rect.h <= 0 || rect.x + rect.w > d.width || rect.y + rect.h > d.height)
-        return fail("a rectangle lies outside the picture");
-    }
-    for (FrameRect& rect : list) {
-      const size_t n = static_cast<size_t>(rect.w) * rect.h * 4;
-      if (static_cast<size_t>(r.end - r.p) < n) return fail("it ends too early");
-      rect.pixels = static_cast<size_t>(r.p - payload.data());
-      r.p += n;
-    }
-  }
-  if (!r.ok || r.p != r.end) return fail("it holds more than its frames");
-  // The rectangles' pixels are read where they lie in the payload.
-  d.pixels = std::move(payload);
+  if (!r.ok || r.p != r.end) return fail("its index is damaged");
+  d.file = std::move(file);
   *out = std::move(d);
+  return true;
+}
+
+bool unpack_frame(const FrameDeltas& deltas, size_t k, std::vector<uint8_t>* pixels,
+                  std::vector<FrameRect>* rects, std::string* error) {
+  auto fail = [&](const char* why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (k >= deltas.frames.size()) return fail("no such frame");
+  const FrameDeltas::Frame& f = deltas.frames[k];
+  if (!unpack_lz(std::string_view(deltas.file).substr(f.block, f.packed), f.unpacked, pixels))
+    return fail("its packed data is damaged");
+  Reader r{pixels->data(), pixels->data() + pixels->size()};
+  const uint64_t count = r.take(4);
+  if (!r.ok || count > static_cast<uint64_t>(r.end - r.p) / 8) return fail("it ends too early");
+  rects->resize(count);
+  for (FrameRect& rect : *rects) {
+    rect.x = static_cast<int>(r.take(2));
+    rect.y = static_cast<int>(r.take(2));
+    rect.w = static_cast<int>(r.take(2));
+    rect.h = static_cast<int>(r.take(2));
+    if (rect.w <= 0 || rect.h <= 0 || rect.x + rect.w > deltas.width ||
+        rect.y + rect.h > deltas.height)
+      return fail("a rectangle lies outside the picture");
+  }
+  for (FrameRect& rect : *rects) {
+    const size_t n = static_cast<size_t>(rect.w) * rect.h * 4;
+    if (static_cast<size_t>(r.end - r.p) < n) return fail("it ends too early");
+    rect.pixels = static_cast<size_t>(r.p - pixels->data());
+    r.p += n;
+  }
+  if (r.p != r.end) return fail("a frame holds more than its rectangles");
   return true;
 }
 

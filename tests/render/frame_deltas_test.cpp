@@ -1,6 +1,6 @@
-// The splash played from its first picture and the deltas the art build keeps beside the
-// frames: every frame rebuilt is its picture, pixel for pixel; deltas that are missing or do
-// not fit the pictures there are passed over with one warning; a page that ships only the
+// The splash played from the deltas the art build keeps beside its frames (the first picture,
+// then the changes): every frame rebuilt is its picture, pixel for pixel; deltas that are missing
+// or do not fit the pictures there are passed over with one warning; a page that ships only the
 // first picture and the deltas still plays the whole animation.
 #include <gtest/gtest.h>
 
@@ -43,20 +43,24 @@ TEST(FrameDeltas, EveryFrameRebuiltIsItsPicturePixelForPixel) {
   auto file = read_regular_file(kArt + "/splashfox.deltas", kMaxArtFileBytes, &error);
   ASSERT_TRUE(file) << error;
   FrameDeltas d;
-  ASSERT_TRUE(parse_frame_deltas(*file, &d, &error)) << error;
+  ASSERT_TRUE(parse_frame_deltas(std::move(*file), &d, &error)) << error;
   ASSERT_TRUE(frame_deltas_fit(d, frame_names(), kArt, &error)) << error;
   ASSERT_EQ(d.frames.size(), static_cast<size_t>(kFrames));
   auto device = SdlRenderDevice::create_headless(&error);
   ASSERT_NE(device, nullptr) << error;
 
-  std::vector<uint8_t> canvas = decoded(*device, kArt + "/" + frame_name(1));
+  // The first frame comes whole, then each frame's changes.
+  std::vector<uint8_t> canvas(size_t{768} * 1024 * 4, 0);
+  std::vector<uint8_t> pixels;
+  std::vector<FrameRect> rects;
   size_t changed = 0;
-  for (int k = 1; k < kFrames; ++k) {
-    for (const FrameRect& r : d.frames[k].rects) {
+  for (int k = 0; k < kFrames; ++k) {
+    ASSERT_TRUE(unpack_frame(d, k, &pixels, &rects, &error)) << error;
+    for (const FrameRect& r : rects) {
       for (int y = 0; y < r.h; ++y)
-        std::copy_n(d.pixels.data() + r.pixels + static_cast<size_t>(y) * r.w * 4, r.w * 4,
+        std::copy_n(pixels.data() + r.pixels + static_cast<size_t>(y) * r.w * 4, r.w * 4,
                     canvas.data() + (static_cast<size_t>(r.y + y) * 768 + r.x) * 4);
-      changed += static_cast<size_t>(r.w) * r.h;
+      if (k > 0) changed += static_cast<size_t>(r.w) * r.h;
     }
     const std::vector<uint8_t> picture = decoded(*device, kArt + "/" + frame_name(k + 1));
     ASSERT_TRUE(canvas == picture) << frame_name(k + 1) << " rebuilt differs";
@@ -155,6 +159,27 @@ TEST(FrameDeltas, StaleOrMissingDeltasFallBackWithOneWarning) {
       EXPECT_EQ(decodes, kFrames);
     }
   }
+}
+
+TEST(FrameDeltas, AFrameFoundDamagedOnTheWayIsDecodedFromThereOn) {
+  SplashWorld s;
+  const std::string path = s.w.dir + "/splashfox.deltas";
+  std::string error;
+  auto file = read_regular_file(path, kMaxArtFileBytes, &error);
+  ASSERT_TRUE(file) << error;
+  FrameDeltas d;
+  ASSERT_TRUE(parse_frame_deltas(*file, &d, &error)) << error;
+  // A varint that never ends, at the start of frame 30's block.
+  std::string damaged = *file;
+  for (size_t i = 0; i < 16; ++i)
+    damaged[d.frames[29].block + i] = '\xFF';
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+  const std::vector<uint8_t> shown = s.play();
+  EXPECT_EQ(s.warnings(), 1);
+  EXPECT_EQ(s.sprite->file(), frame_name(kFrames));
+  EXPECT_TRUE(shown == s.expected()) << "the last frame is the last picture all the same";
+  // The first picture, then splashfox_30.png to the last.
+  EXPECT_EQ(s.w.director->textures().decode_count(), 1 + (kFrames - 30 + 1));
 }
 
 TEST(FrameDeltas, DeltasFoundWantingAreWarnedOfOnceARun) {
