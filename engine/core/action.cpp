@@ -1,6 +1,7 @@
 #include "engine/core/action.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/director.h"
 #include "engine/core/file_io.h"
@@ -350,6 +351,8 @@ class Animate : public IntervalAction {
     shown_ = -1;
     canvas_.reset();
     deltas_.reset();
+    ahead_.clear();
+    damaged_from_ = SIZE_MAX;
     load_step_ = deltas_file_.empty() ? kLoaded : 0;
     show_frame(0);
   }
@@ -358,8 +361,10 @@ class Animate : public IntervalAction {
     size_t n = frames_.size();
     size_t i = t >= 1.0f ? n - 1 : static_cast<size_t>(t * static_cast<float>(n));
     if (i >= n) i = n - 1;
-    // While the first picture shows, the deltas are loaded a piece a frame.
+    // While the first picture shows, the deltas are loaded a piece a frame; then the frames
+    // are unpacked ahead, a share a frame, so that the animation itself only copies pixels.
     if (i == 0 && shown_ == 0 && load_step_ < kLoaded) load_deltas(1);
+    if (canvas_) unpack_ahead(kUnpackBytesPerFrame, 0);
     show_frame(static_cast<int>(i));
   }
   std::unique_ptr<Action> clone() const override {
@@ -372,6 +377,7 @@ class Animate : public IntervalAction {
   // texture of the animation's own, which they then change frame by frame. Any doubt about the
   // deltas: one warning, and the pictures are decoded one by one instead.
   static constexpr int kLoaded = 3;
+  static constexpr size_t kUnpackBytesPerFrame = size_t{1} << 20;
   void load_deltas(int pieces) {
     auto* s = dynamic_cast<Sprite*>(target_);
     if (!s) return;
@@ -410,6 +416,8 @@ class Animate : public IntervalAction {
                                                    pixels_.data() + rects_[0].pixels,
                                                    deltas_->frames[0].opaque);
           if (!canvas_) return fail("no texture for them");
+          pixels_ = {};
+          ahead_.assign(1, Unpacked{});  // frame 0 is on the canvas already
           break;
       }
     }
@@ -419,6 +427,28 @@ class Animate : public IntervalAction {
     deltas_.reset();
     canvas_.reset();
     pixels_ = {};
+    ahead_.clear();
+  }
+  // Unpacks the frames not unpacked yet, in order: every one up to `needed`, then more while
+  // `budget` bytes last. A damaged one: one warning, and the frames are decoded from there on.
+  void unpack_ahead(size_t budget, size_t needed) {
+    while (canvas_ && ahead_.size() < damaged_from_ && ahead_.size() < deltas_->frames.size()) {
+      const size_t k = ahead_.size();
+      if (k > needed && budget == 0) break;
+      Unpacked u;
+      std::string why;
+      if (!unpack_frame(*deltas_, k, &u.pixels, &u.rects, &why)) {
+        auto* s = dynamic_cast<Sprite*>(target_);
+        Director& d = s->director();
+        d.parsed_assets()["frame deltas not used: " + deltas_file_] = nullptr;
+        d.log().warn("frame deltas \"%s\" not used (%s): the frames are decoded one by one",
+                     deltas_file_.c_str(), why.c_str());
+        damaged_from_ = k;
+        return;
+      }
+      budget -= std::min(budget, u.pixels.size());
+      ahead_.push_back(std::move(u));
+    }
   }
 
   void show_frame(int i) {
@@ -429,31 +459,24 @@ class Animate : public IntervalAction {
     shown_ = i;
     // The first change: whatever of the loading is left is done now.
     if (i > 0 && load_step_ < kLoaded) load_deltas(kLoaded);
+    if (canvas_) unpack_ahead(0, static_cast<size_t>(i));
+    if (canvas_ && (static_cast<size_t>(i) >= damaged_from_ || i < behind)) give_up();
     if (canvas_ && i > behind && behind >= 0) {
       // Forward only: each frame is the one before it plus its changes.
       RenderDevice& device = s->director().device();
-      std::string why;
-      for (int k = behind + 1; k <= i && canvas_; ++k) {
+      for (int k = behind + 1; k <= i; ++k) {
         const FrameDeltas::Frame& f = deltas_->frames[static_cast<size_t>(k)];
-        if (!unpack_frame(*deltas_, static_cast<size_t>(k), &pixels_, &rects_, &why)) {
-          s->director().log().warn(
-              "frame deltas \"%s\" not used (%s): the frames are decoded one by one",
-              deltas_file_.c_str(), why.c_str());
-          s->director().parsed_assets()["frame deltas not used: " + deltas_file_] = nullptr;
-          give_up();
-          break;
-        }
-        for (const FrameRect& r : rects_)
-          device.update_texture(*canvas_, r.x, r.y, r.w, r.h, pixels_.data() + r.pixels, r.w * 4,
+        Unpacked& u = ahead_[static_cast<size_t>(k)];
+        for (const FrameRect& r : u.rects)
+          device.update_texture(*canvas_, r.x, r.y, r.w, r.h, u.pixels.data() + r.pixels, r.w * 4,
                                 f.opaque);
+        u = {};  // forward only: a frame applied is not needed again
       }
-      if (canvas_) {
-        const std::string before = s->file();
-        s->set_texture(canvas_, frames_[static_cast<size_t>(i)]);
-        // The first picture, decoded for the first frame, is not needed any more.
-        if (behind == 0 && !before.empty()) s->director().textures().release_if_unused(before);
-        return;
-      }
+      const std::string before = s->file();
+      s->set_texture(canvas_, frames_[static_cast<size_t>(i)]);
+      // The first picture, decoded for the first frame, is not needed any more.
+      if (behind == 0 && !before.empty()) s->director().textures().release_if_unused(before);
+      return;
     }
     // The frame shown until now is let go of (unless something else shows it): a long
     // animation holds one decoded frame, not all of them.
@@ -467,8 +490,14 @@ class Animate : public IntervalAction {
   std::unique_ptr<const FrameDeltas> deltas_;
   int load_step_ = kLoaded;
   std::shared_ptr<Texture> canvas_;
-  std::vector<uint8_t> pixels_;  // the frame being unpacked, its room kept
+  std::vector<uint8_t> pixels_;  // the first picture, while it is unpacked
   std::vector<FrameRect> rects_;
+  struct Unpacked {
+    std::vector<uint8_t> pixels;
+    std::vector<FrameRect> rects;
+  };
+  std::vector<Unpacked> ahead_;     // frames unpacked so far (emptied once applied)
+  size_t damaged_from_ = SIZE_MAX;  // the first frame whose block is damaged
   int shown_ = -1;
 };
 

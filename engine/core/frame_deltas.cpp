@@ -62,16 +62,27 @@ uint64_t file_fingerprint(std::string_view bytes) {
 bool unpack_lz(std::string_view packed, size_t size, std::vector<uint8_t>* out) {
   // Every byte is written below; a buffer kept from the last frame is not cleared first.
   out->resize(size);
-  uint8_t* o = out->data();
+  uint8_t* const begin = out->data();
+  uint8_t* o = begin;
   uint8_t* const o_end = o + size;
   const auto* p = reinterpret_cast<const uint8_t*>(packed.data());
   const uint8_t* const end = p + packed.size();
+  // Most runs are short: they are copied 16 bytes at a time where there is room to spare on
+  // both sides, the few bytes written past a run's end being overwritten by the next one.
+  constexpr size_t kChunk = 16;
   while (p < end) {
     size_t literals = 0;
-    if (!read_varint(p, end, &literals)) return false;
+    if (*p < 0x80)
+      literals = *p++;
+    else if (!read_varint(p, end, &literals))
+      return false;
     if (literals > static_cast<size_t>(end - p) || literals > static_cast<size_t>(o_end - o))
       return false;
-    std::memcpy(o, p, literals);
+    if (literals <= kChunk && static_cast<size_t>(end - p) >= kChunk &&
+        static_cast<size_t>(o_end - o) >= kChunk)
+      std::memcpy(o, p, kChunk);
+    else
+      std::memcpy(o, p, literals);
     o += literals;
     p += literals;
     if (p == end) break;
@@ -79,18 +90,35 @@ bool unpack_lz(std::string_view packed, size_t size, std::vector<uint8_t>* out) 
     if (!read_varint(p, end, &length) || !read_varint(p, end, &distance)) return false;
     length += 4;
     distance += 1;
-    if (distance > static_cast<size_t>(o - out->data()) || length > static_cast<size_t>(o_end - o))
+    if (distance > static_cast<size_t>(o - begin) || length > static_cast<size_t>(o_end - o))
       return false;
-    // An overlapping match repeats its last `distance` bytes (a run of one pixel is 4 back):
-    // copied in pieces that double, each from bytes already written.
     const uint8_t* from = o - distance;
-    size_t left = length;
-    while (left > 0) {
-      const size_t piece = std::min(left, static_cast<size_t>(o - from));
-      std::memcpy(o, from, piece);
-      o += piece;
-      left -= piece;
+    const size_t room = static_cast<size_t>(o_end - o);
+    const size_t rounded = (length + kChunk - 1) / kChunk * kChunk;
+    if (distance >= kChunk && room >= rounded) {
+      // Chunks never overlap their source: it lies at least a chunk back.
+      for (size_t i = 0; i < length; i += kChunk)
+        std::memcpy(o + i, from + i, kChunk);
+    } else if (distance == 4 && room >= rounded) {
+      // A run of one pixel.
+      uint8_t pattern[kChunk];
+      for (size_t i = 0; i < kChunk; i += 4)
+        std::memcpy(pattern + i, from, 4);
+      for (size_t i = 0; i < length; i += kChunk)
+        std::memcpy(o + i, pattern, kChunk);
+    } else {
+      // Any other overlap repeats its last `distance` bytes: copied in pieces that double,
+      // each from bytes already written.
+      size_t left = length;
+      uint8_t* to = o;
+      while (left > 0) {
+        const size_t piece = std::min(left, static_cast<size_t>(to - from));
+        std::memcpy(to, from, piece);
+        to += piece;
+        left -= piece;
+      }
     }
+    o += length;
   }
   return o == o_end;
 }
