@@ -17,7 +17,8 @@
 //    openings (closed pickers stay in the menu's tree, stopped, hidden and emptied) or N
 //    background taps in the photo view (each leaves a finished star effect);
 //    BM_DrawAfterPickers/N, BM_FrameAfterPickers/N: the menu's draw, and its update plus
-//    draw, after N picker openings. first_frame_ms: BM_Screen's first frame of the state on
+//    draw, after N picker openings; BM_PickersInTurns: after 10 and after 500, frame by frame
+//    in turns, and the ratios. first_frame_ms: BM_Screen's first frame of the state on
 //    average (the capture's own frame in the photo view); longest_later_frame_ms: the slowest
 //    of the frames after it.
 //  - BM_ToolMove/NAME, BM_MakeupItemTap: one touch event each, timed alone, with the
@@ -392,6 +393,41 @@ void BM_FrameAfterPickers(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_FrameAfterPickers)->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The same frames after 10 and after 500 openings, in turns (one frame of each an iteration),
+// so that the machine's load weighs on both alike: the ratios of update and of draw.
+void BM_PickersInTurns(benchmark::State& st) {
+  auto after = [](int n) {
+    auto g = std::make_unique<Game>();
+    g->play("wait 4.1\n" + repeat("tap 100 200\nwait 2.1\ntap 670 830\nwait 0.1\n", n));
+    return g;
+  };
+  std::unique_ptr<Game> few = after(10), many = after(500);
+  double update[2] = {0, 0}, draw[2] = {0, 0};
+  for (auto _ : st) {
+    int i = 0;
+    for (Game* g : {few.get(), many.get()}) {
+      auto t0 = Clock::now();
+      g->director->step(kFrame);
+      auto t1 = Clock::now();
+      g->director->draw();
+      auto t2 = Clock::now();
+      update[i] += std::chrono::duration<double>(t1 - t0).count();
+      draw[i] += std::chrono::duration<double>(t2 - t1).count();
+      if (i == 1) st.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+      ++i;
+    }
+  }
+  const double n = double(std::max<int64_t>(1, st.iterations()));
+  st.counters["update_us_after_10"] = update[0] * 1e6 / n;
+  st.counters["update_us_after_500"] = update[1] * 1e6 / n;
+  st.counters["draw_ms_after_10"] = draw[0] * 1e3 / n;
+  st.counters["draw_ms_after_500"] = draw[1] * 1e3 / n;
+  st.counters["update_ratio"] = update[0] > 0 ? update[1] / update[0] : 0;
+  st.counters["draw_ratio"] = draw[0] > 0 ? draw[1] / draw[0] : 0;
+  st.counters["frame_ratio"] = (update[1] + draw[1]) / std::max(1e-12, update[0] + draw[0]);
+}
+BENCHMARK(BM_PickersInTurns)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
 
 void BM_UpdateAfterPhotoTaps(benchmark::State& st) {
   Game game;
