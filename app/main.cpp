@@ -3,6 +3,9 @@
 // or in the installed share folder) instead, so the program shows what it does on any machine.
 #include <cstdio>
 #include <cstdlib>
+#if defined(__GLIBC__) && !defined(__EMSCRIPTEN__)
+#include <malloc.h>
+#endif
 #include <string>
 #include <vector>
 
@@ -15,6 +18,17 @@
 
 namespace {
 
+// glibc raises its mmap threshold each time a large block is freed, after which the screens'
+// decoded pictures (a few hundred KiB to 3 MiB each) come from the general heap, where they
+// leave holes that the next screen's smaller allocations only partly fill: the heap crept up
+// over hundreds of hub round trips. A fixed threshold keeps every picture in a mapping of its
+// own that goes back to the system when the picture is let go of.
+void fix_allocator() {
+#if defined(__GLIBC__) && !defined(__EMSCRIPTEN__)
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 bool has_display() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
     const char* v = std::getenv(name);
@@ -26,6 +40,7 @@ bool has_display() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  fix_allocator();
   std::vector<std::string> args(argv + 1, argv + argc);
   engine::LaunchOptions options;
   std::string error;

@@ -5,12 +5,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
-salon="${build}/salon"
+salon="${SALON:-${build}/salon}"
 work="$(mktemp -d)"
 trap 'rm -rf "${work}"' EXIT
 
 # Scripts that repeat what the game keeps: picker openings in the main menu, round trips from
-# the hub to each activity in turn and back, background taps in the photo view.
+# the hub to each activity in turn and back (1,200 are 200 passes through all six), background
+# taps in the photo view.
 pickers() {
   echo "wait 4.1"
   for _ in $(seq "$1"); do printf 'tap 100 200\nwait 2.1\ntap 670 830\nwait 0.1\n'; done
@@ -40,7 +41,7 @@ run() {
 echo "run                           peak RSS    wall"
 run "tour (every screen, shots)" docs/tour.script --shots "${work}/shots"
 for n in 10 500; do pickers "$n" >"${work}/p$n.script"; run "picker openings: $n" "${work}/p$n.script"; done
-for n in 20 200; do rounds "$n" >"${work}/r$n.script"; run "hub round trips: $n" "${work}/r$n.script"; done
+for n in 20 200 1200; do rounds "$n" >"${work}/r$n.script"; run "hub round trips: $n" "${work}/r$n.script"; done
 for n in 50 1000; do photo_taps "$n" >"${work}/t$n.script"; run "photo taps: $n" "${work}/t$n.script"; done
 
 # Start to first frame: a script of one frame, run 21 times; the median.

@@ -7,14 +7,20 @@
 //  - BM_Draw/NAME: the state's first frame drawn again and again (nothing stepped).
 //  - beside each, in turns with it, the bare loop (counter bare_ms, and ratio_to_bare): the SDL
 //    calls the device issued for the same frame, sent again straight to SDL (same textures,
-//    rectangles and states), with no node tree, no update and no state tracking of ours.
+//    rectangles and states), with no node tree, no update and no state tracking of ours; a
+//    frame that draws an off-screen picture (the capture) also makes, draws and reads back a
+//    target there.
 //  - counters: draw_calls (SDL calls a frame) against visible_quads (sprites and colour layers
 //    whose box lies on screen) plus emitters (particle systems with particles): a figure that
 //    does not depend on the machine.
 //  - BM_UpdateAfterPickers/N, BM_UpdateAfterPhotoTaps/N: one frame's update after N picker
-//    openings (closed pickers stay in the menu's tree with their forever actions) or N
+//    openings (closed pickers stay in the menu's tree, stopped, hidden and emptied) or N
 //    background taps in the photo view (each leaves a finished star effect);
-//    BM_DrawAfterPickers/N: the menu's draw after N picker openings.
+//    BM_DrawAfterPickers/N, BM_FrameAfterPickers/N: the menu's draw, and its update plus
+//    draw, after N picker openings; BM_PickersInTurns: after 10 and after 500, frame by frame
+//    in turns, and the ratios. first_frame_ms: BM_Screen's first frame of the state on
+//    average (the capture's own frame in the photo view); longest_later_frame_ms: the slowest
+//    of the frames after it.
 //  - BM_ToolMove/NAME, BM_MakeupItemTap: one touch event each, timed alone, with the
 //    allocations it makes counted.
 //  - BM_HintedSpaFrame/H: the face spa left alone at its start (with hints, H = 1: the glow and
@@ -277,8 +283,8 @@ void BM_Screen(benchmark::State& st, const Scenario* sc) {
   game->director->draw();
   set_draw_counters(st, *game, *rec);
   int left = sc->window;
-  double game_s = 0, bare_s = 0, update_s = 0;
-  int frames = 0;
+  double game_s = 0, bare_s = 0, update_s = 0, first_s = 0, longest_later_s = 0;
+  int frames = 0, windows = 0;
   for (auto _ : st) {
     if (left == 0) {
       // Played to the state again, untimed (manual time counts only what is measured).
@@ -291,21 +297,34 @@ void BM_Screen(benchmark::State& st, const Scenario* sc) {
       game->director->draw();
       left = sc->window;
     }
+    // An off-screen picture the frame draws (the camera's capture) is written down as it is
+    // drawn, and sent bare too: the bare loop issues every SDL call of the frame.
+    auto captured = std::make_unique<SdlCallRecording>();
+    game->device->record_targets(captured.get());
     auto t0 = Clock::now();
     game->director->step(kFrame);
     auto tu = Clock::now();
     game->director->draw();
     auto t1 = Clock::now();
+    game->device->record_targets(nullptr);
     // This very frame's calls, written down by drawing it once more (untimed; drawing changes
     // nothing), then sent bare.
     game->device->record_next_frame(rec.get());
     game->director->draw();
     auto t1b = Clock::now();
+    if (captured->draw_calls() > 0) captured->replay();
     rec->replay();
     auto t2 = Clock::now();
     const double g = std::chrono::duration<double>(t1 - t0).count();
     st.SetIterationTime(g);
     game_s += g;
+    // The state's first frame (the capture itself, in the photo view) apart from the rest.
+    if (left == sc->window) {
+      first_s += g;
+      ++windows;
+    } else {
+      longest_later_s = std::max(longest_later_s, g);
+    }
     update_s += std::chrono::duration<double>(tu - t0).count();
     bare_s += std::chrono::duration<double>(t2 - t1b).count();
     ++frames;
@@ -313,6 +332,8 @@ void BM_Screen(benchmark::State& st, const Scenario* sc) {
   }
   report_bare(st, game_s, bare_s, frames);
   st.counters["update_ms"] = update_s * 1e3 / std::max(1, frames);
+  st.counters["first_frame_ms"] = first_s * 1e3 / std::max(1, windows);
+  st.counters["longest_later_frame_ms"] = longest_later_s * 1e3;
 }
 
 // The state's first frame drawn again and again, nothing stepped: the very frame the bare loop
@@ -366,6 +387,53 @@ void BM_DrawAfterPickers(benchmark::State& st) {
     game.director->draw();
 }
 BENCHMARK(BM_DrawAfterPickers)->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The menu's whole frame, update plus draw, after N openings.
+void BM_FrameAfterPickers(benchmark::State& st) {
+  Game game;
+  game.play("wait 4.1\n" + repeat("tap 100 200\nwait 2.1\ntap 670 830\nwait 0.1\n",
+                                  static_cast<int>(st.range(0))));
+  for (auto _ : st) {
+    game.director->step(kFrame);
+    game.director->draw();
+  }
+}
+BENCHMARK(BM_FrameAfterPickers)->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The same frames after 10 and after 500 openings, in turns (one frame of each an iteration),
+// so that the machine's load weighs on both alike: the ratios of update and of draw.
+void BM_PickersInTurns(benchmark::State& st) {
+  auto after = [](int n) {
+    auto g = std::make_unique<Game>();
+    g->play("wait 4.1\n" + repeat("tap 100 200\nwait 2.1\ntap 670 830\nwait 0.1\n", n));
+    return g;
+  };
+  std::unique_ptr<Game> few = after(10), many = after(500);
+  double update[2] = {0, 0}, draw[2] = {0, 0};
+  for (auto _ : st) {
+    int i = 0;
+    for (Game* g : {few.get(), many.get()}) {
+      auto t0 = Clock::now();
+      g->director->step(kFrame);
+      auto t1 = Clock::now();
+      g->director->draw();
+      auto t2 = Clock::now();
+      update[i] += std::chrono::duration<double>(t1 - t0).count();
+      draw[i] += std::chrono::duration<double>(t2 - t1).count();
+      if (i == 1) st.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+      ++i;
+    }
+  }
+  const double n = double(std::max<int64_t>(1, st.iterations()));
+  st.counters["update_us_after_10"] = update[0] * 1e6 / n;
+  st.counters["update_us_after_500"] = update[1] * 1e6 / n;
+  st.counters["draw_ms_after_10"] = draw[0] * 1e3 / n;
+  st.counters["draw_ms_after_500"] = draw[1] * 1e3 / n;
+  st.counters["update_ratio"] = update[0] > 0 ? update[1] / update[0] : 0;
+  st.counters["draw_ratio"] = draw[0] > 0 ? draw[1] / draw[0] : 0;
+  st.counters["frame_ratio"] = (update[1] + draw[1]) / std::max(1e-12, update[0] + draw[0]);
+}
+BENCHMARK(BM_PickersInTurns)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
 
 void BM_UpdateAfterPhotoTaps(benchmark::State& st) {
   Game game;

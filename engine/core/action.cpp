@@ -1,8 +1,11 @@
 #include "engine/core/action.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/director.h"
+#include "engine/core/file_io.h"
+#include "engine/core/frame_deltas.h"
 #include "engine/core/node.h"
 #include "engine/core/sprite.h"
 
@@ -338,13 +341,19 @@ class Ease : public IntervalAction {
 
 class Animate : public IntervalAction {
  public:
-  Animate(std::vector<std::string> frames, double delay)
+  Animate(std::vector<std::string> frames, double delay, std::string deltas)
       : IntervalAction(delay * static_cast<double>(frames.size())),
         frames_(std::move(frames)),
-        delay_(delay) {}
+        delay_(delay),
+        deltas_file_(std::move(deltas)) {}
   void start(Node& n) override {
     IntervalAction::start(n);
     shown_ = -1;
+    canvas_.reset();
+    deltas_.reset();
+    ahead_.clear();
+    damaged_from_ = SIZE_MAX;
+    load_step_ = deltas_file_.empty() ? kLoaded : 0;
     show_frame(0);
   }
   void update(float t) override {
@@ -352,27 +361,143 @@ class Animate : public IntervalAction {
     size_t n = frames_.size();
     size_t i = t >= 1.0f ? n - 1 : static_cast<size_t>(t * static_cast<float>(n));
     if (i >= n) i = n - 1;
+    // While the first picture shows, the deltas are loaded a piece a frame; then the frames
+    // are unpacked ahead, a share a frame, so that the animation itself only copies pixels.
+    if (i == 0 && shown_ == 0 && load_step_ < kLoaded) load_deltas(1);
+    if (canvas_) unpack_ahead(kUnpackBytesPerFrame, 0);
     show_frame(static_cast<int>(i));
   }
   std::unique_ptr<Action> clone() const override {
-    return std::make_unique<Animate>(frames_, delay_);
+    return std::make_unique<Animate>(frames_, delay_, deltas_file_);
   }
 
  private:
+  // The deltas, loaded in pieces while the first picture (decoded as without them) shows:
+  // the file and its index, its check against the pictures there are, the first picture in a
+  // texture of the animation's own, which they then change frame by frame. Any doubt about the
+  // deltas: one warning, and the pictures are decoded one by one instead.
+  static constexpr int kLoaded = 3;
+  static constexpr size_t kUnpackBytesPerFrame = size_t{1} << 20;
+  void load_deltas(int pieces) {
+    auto* s = dynamic_cast<Sprite*>(target_);
+    if (!s) return;
+    Director& d = s->director();
+    // Deltas found wanting once are passed over for the rest of the run, warned of once.
+    const std::string failed_key = "frame deltas not used: " + deltas_file_;
+    auto fail = [&](const std::string& reason) {
+      give_up();
+      d.parsed_assets()[failed_key] = nullptr;
+      d.log().warn("frame deltas \"%s\" not used (%s): the frames are decoded one by one",
+                   deltas_file_.c_str(), reason.c_str());
+    };
+    std::string why;
+    for (; pieces > 0 && load_step_ < kLoaded; --pieces) {
+      switch (load_step_++) {
+        case 0: {
+          RenderDevice* device = d.has_device() ? &d.device() : nullptr;
+          // Nothing to rebuild pictures in (the null device), or found wanting before.
+          if (!device || !device->keeps_pixels() || d.parsed_assets().count(failed_key))
+            return give_up();
+          auto bytes = read_regular_file(d.asset_path(deltas_file_), kMaxArtFileBytes, &why);
+          if (!bytes) return fail(why);
+          auto parsed = std::make_unique<FrameDeltas>();
+          if (!parse_frame_deltas(std::move(*bytes), parsed.get(), &why)) return fail(why);
+          deltas_ = std::move(parsed);
+          break;
+        }
+        case 1:
+          if (!frame_deltas_fit(*deltas_, frames_, d.assets_dir(), &why)) return fail(why);
+          break;
+        default:
+          if (!unpack_frame(*deltas_, 0, &pixels_, &rects_, &why)) return fail(why);
+          if (rects_.size() != 1 || rects_[0].w != deltas_->width || rects_[0].h != deltas_->height)
+            return fail("they do not begin with the whole first picture");
+          canvas_ = d.device().create_texture_bgra(deltas_->width, deltas_->height,
+                                                   pixels_.data() + rects_[0].pixels,
+                                                   deltas_->frames[0].opaque);
+          if (!canvas_) return fail("no texture for them");
+          pixels_ = {};
+          ahead_.assign(1, Unpacked{});  // frame 0 is on the canvas already
+          break;
+      }
+    }
+  }
+  void give_up() {
+    load_step_ = kLoaded;
+    deltas_.reset();
+    canvas_.reset();
+    pixels_ = {};
+    ahead_.clear();
+  }
+  // Unpacks the frames not unpacked yet, in order: every one up to `needed`, then more while
+  // `budget` bytes last. A damaged one: one warning, and the frames are decoded from there on.
+  void unpack_ahead(size_t budget, size_t needed) {
+    while (canvas_ && ahead_.size() < damaged_from_ && ahead_.size() < deltas_->frames.size()) {
+      const size_t k = ahead_.size();
+      if (k > needed && budget == 0) break;
+      Unpacked u;
+      std::string why;
+      if (!unpack_frame(*deltas_, k, &u.pixels, &u.rects, &why)) {
+        auto* s = dynamic_cast<Sprite*>(target_);
+        Director& d = s->director();
+        d.parsed_assets()["frame deltas not used: " + deltas_file_] = nullptr;
+        d.log().warn("frame deltas \"%s\" not used (%s): the frames are decoded one by one",
+                     deltas_file_.c_str(), why.c_str());
+        damaged_from_ = k;
+        return;
+      }
+      budget -= std::min(budget, u.pixels.size());
+      ahead_.push_back(std::move(u));
+    }
+  }
+
   void show_frame(int i) {
     if (i == shown_ || frames_.empty()) return;
     auto* s = dynamic_cast<Sprite*>(target_);
     if (!s) return;
-    // The frame shown until now is let go of (unless something else shows it): a long
-    // animation holds one decoded frame, not all of them.
     const int behind = shown_;
     shown_ = i;
+    // The first change: whatever of the loading is left is done now.
+    if (i > 0 && load_step_ < kLoaded) load_deltas(kLoaded);
+    if (canvas_) unpack_ahead(0, static_cast<size_t>(i));
+    if (canvas_ && (static_cast<size_t>(i) >= damaged_from_ || i < behind)) give_up();
+    if (canvas_ && i > behind && behind >= 0) {
+      // Forward only: each frame is the one before it plus its changes.
+      RenderDevice& device = s->director().device();
+      for (int k = behind + 1; k <= i; ++k) {
+        const FrameDeltas::Frame& f = deltas_->frames[static_cast<size_t>(k)];
+        Unpacked& u = ahead_[static_cast<size_t>(k)];
+        for (const FrameRect& r : u.rects)
+          device.update_texture(*canvas_, r.x, r.y, r.w, r.h, u.pixels.data() + r.pixels, r.w * 4,
+                                f.opaque);
+        u = {};  // forward only: a frame applied is not needed again
+      }
+      const std::string before = s->file();
+      s->set_texture(canvas_, frames_[static_cast<size_t>(i)]);
+      // The first picture, decoded for the first frame, is not needed any more.
+      if (behind == 0 && !before.empty()) s->director().textures().release_if_unused(before);
+      return;
+    }
+    // The frame shown until now is let go of (unless something else shows it): a long
+    // animation holds one decoded frame, not all of them.
+    const std::string before = s->file();
     s->set_texture(frames_[static_cast<size_t>(i)]);
-    if (behind >= 0 && frames_[static_cast<size_t>(behind)] != s->file())
-      s->director().textures().release_if_unused(frames_[static_cast<size_t>(behind)]);
+    if (!before.empty() && before != s->file()) s->director().textures().release_if_unused(before);
   }
   std::vector<std::string> frames_;
   double delay_;
+  std::string deltas_file_;
+  std::unique_ptr<const FrameDeltas> deltas_;
+  int load_step_ = kLoaded;
+  std::shared_ptr<Texture> canvas_;
+  std::vector<uint8_t> pixels_;  // the first picture, while it is unpacked
+  std::vector<FrameRect> rects_;
+  struct Unpacked {
+    std::vector<uint8_t> pixels;
+    std::vector<FrameRect> rects;
+  };
+  std::vector<Unpacked> ahead_;     // frames unpacked so far (emptied once applied)
+  size_t damaged_from_ = SIZE_MAX;  // the first frame whose block is damaged
   int shown_ = -1;
 };
 
@@ -437,8 +562,9 @@ std::unique_ptr<IntervalAction> ease_back_out(std::unique_ptr<IntervalAction> in
 std::unique_ptr<IntervalAction> ease_back_in_out(std::unique_ptr<IntervalAction> inner) {
   return std::make_unique<Ease>(std::move(inner), &ease_back_in_out_curve);
 }
-std::unique_ptr<IntervalAction> animate(std::vector<std::string> frames, double delay) {
-  return std::make_unique<Animate>(std::move(frames), delay);
+std::unique_ptr<IntervalAction> animate(std::vector<std::string> frames, double delay,
+                                        std::string deltas) {
+  return std::make_unique<Animate>(std::move(frames), delay, std::move(deltas));
 }
 
 }  // namespace engine

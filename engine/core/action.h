@@ -83,8 +83,13 @@ std::unique_ptr<Action> repeat_forever(std::unique_ptr<Action> action);
 std::unique_ptr<IntervalAction> ease_back_out(std::unique_ptr<IntervalAction> inner);
 // Back easing on both halves with s = 1.70158 x 1.525.
 std::unique_ptr<IntervalAction> ease_back_in_out(std::unique_ptr<IntervalAction> inner);
-// Shows each image for `delay` seconds on a sprite; the last one stays.
-std::unique_ptr<IntervalAction> animate(std::vector<std::string> frames, double delay);
+// Shows each image for `delay` seconds on a sprite; the last one stays. With `deltas` (the
+// name of a deltas file beside the images, engine/core/frame_deltas.h) only the first image is
+// decoded and each later one is rebuilt from it by the pixels that change; a deltas file that
+// is missing or does not fit the images is passed over with one warning, and the images are
+// decoded one by one as without it.
+std::unique_ptr<IntervalAction> animate(std::vector<std::string> frames, double delay,
+                                        std::string deltas = "");
 
 // The easing curves themselves, for tests and for anyone easing by hand.
 float ease_back_out_curve(float t);

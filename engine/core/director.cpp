@@ -16,6 +16,11 @@ Director::Director(Services services)
       events_(*this) {}
 
 Director::~Director() {
+  // A picture under way is finished: the player gets the file the game promised.
+  for (PendingWrite& w : writes_)
+    while (!w.write->done())
+      w.write->step();
+  writes_.clear();
   // Scenes first, while every service they might touch still exists.
   next_.reset();
   running_.reset();
@@ -89,6 +94,8 @@ void Director::step(double dt) {
   if (!animating_) return;
   ++frame_;
   time_ += dt;
+  // Pictures being written go on where the last frame's drawing left them.
+  step_picture_writes();
   actions_.update(dt);
   scheduler_.update(time_, static_cast<float>(dt));
   const bool scene_changes = next_ != nullptr;
@@ -146,26 +153,72 @@ std::unique_ptr<RenderTarget> Director::capture(Node& root, Color4B clear) {
   return target;
 }
 
-bool Director::save_picture(RenderTarget& target, const std::string& file_name) {
-  Log* log = services_.log;
+bool Director::plain_picture_name(const std::string& file_name) {
   // A name, not a path: the picture always lands in the writable directory.
   if (file_name.empty() || file_name.find('/') != std::string::npos || file_name == "." ||
       file_name == "..") {
-    if (log) log->warn("cannot save a picture as \"%s\": not a plain file name", file_name.c_str());
+    if (Log* log = services_.log)
+      log->warn("cannot save a picture as \"%s\": not a plain file name", file_name.c_str());
     return false;
   }
-  std::string path = writable_path(file_name);
-  // Pictures of saves killed half-way; a younger temporary may be another process's live save.
-  remove_stale_temporaries(path, std::chrono::seconds(60));
-  std::string error;
-  if (!target.save_png(path, &error)) {
-    if (log)
-      log->warn("could not save the picture %s (%s); the one saved before, if any, is kept",
-                path.c_str(), error.c_str());
-    return false;
-  }
-  if (services_.recorder) services_.recorder->saved(file_name);
   return true;
+}
+
+bool Director::save_picture(RenderTarget& target, const std::string& file_name) {
+  if (!plain_picture_name(file_name)) return false;
+  PendingWrite w{file_name, writable_path(file_name), nullptr};
+  // Pictures of saves killed half-way; a younger temporary may be another process's live save.
+  remove_stale_temporaries(w.path, std::chrono::seconds(60));
+  std::string error;
+  bool ok = target.save_png(w.path, &error);
+  w.write = std::make_unique<FinishedPictureWrite>(ok, error);
+  picture_written(w);
+  return ok;
+}
+
+void Director::save_picture_soon(RenderTarget& target, const std::string& file_name) {
+  if (pictures_at_once_) {
+    save_picture(target, file_name);
+    return;
+  }
+  if (!plain_picture_name(file_name)) return;
+  PendingWrite w{file_name, writable_path(file_name), nullptr};
+  // The later picture wins.
+  std::erase_if(writes_, [&](PendingWrite& old) {
+    if (old.path != w.path) return false;
+    old.write->abandon();
+    return true;
+  });
+  remove_stale_temporaries(w.path, std::chrono::seconds(60));
+  w.write = target.begin_png_write(w.path);
+  if (w.write->done())
+    picture_written(w);
+  else
+    writes_.push_back(std::move(w));
+}
+
+void Director::step_picture_writes() {
+  if (writes_.empty()) return;
+  std::erase_if(writes_, [this](PendingWrite& w) {
+    w.write->step();
+    if (!w.write->done()) return false;
+    picture_written(w);
+    return true;
+  });
+}
+
+void Director::finish_picture_writes() {
+  while (!writes_.empty())
+    step_picture_writes();
+}
+
+void Director::picture_written(const PendingWrite& w) {
+  if (w.write->ok()) {
+    if (services_.recorder) services_.recorder->saved(w.file_name);
+  } else if (Log* log = services_.log) {
+    log->warn("could not save the picture %s (%s); the one saved before, if any, is kept",
+              w.path.c_str(), w.write->error().c_str());
+  }
 }
 
 void Director::set_application(std::unique_ptr<Application> app) {

@@ -83,6 +83,7 @@ class Director {
 
   // --- services -----------------------------------------------------------------------
   RenderDevice& device() { return *services_.device; }
+  bool has_device() const { return services_.device != nullptr; }
   AudioEngine& audio() { return *services_.audio; }
   Store& store() { return *services_.store; }
   HostRegistry& host() { return *services_.host; }
@@ -155,6 +156,17 @@ class Director {
   // directory, atomically. A success is recorded as saved; a failure is a warning in the log
   // and returns false, never a success.
   bool save_picture(RenderTarget& target, const std::string& file_name);
+  // The same write spread over the frames that follow (its encoding and its safe write, a
+  // piece each frame, after the frame's drawing), so that no frame carries it whole. The
+  // picture is recorded as saved in the frame its file is whole (at once when the device wrote
+  // it at once). A write of the same file that is not whole yet is dropped: the later picture
+  // wins and the file never holds a torn one.
+  void save_picture_soon(RenderTarget& target, const std::string& file_name);
+  bool picture_writes_pending() const { return !writes_.empty(); }
+  // Writes save_picture_soon's pictures whole at once instead (for comparing the two).
+  void set_pictures_at_once(bool on) { pictures_at_once_ = on; }
+  // Finishes every write under way now (the program ends).
+  void finish_picture_writes();
   double time() const { return time_; }
   uint64_t frame() const { return frame_; }
 
@@ -187,6 +199,16 @@ class Director {
   Node* overlay_ = nullptr;
   bool replacing_ = false;
   std::vector<std::unique_ptr<Node>> graveyard_;
+  struct PendingWrite {
+    std::string file_name;
+    std::string path;
+    std::unique_ptr<PictureWrite> write;
+  };
+  std::vector<PendingWrite> writes_;
+  bool pictures_at_once_ = false;
+  bool plain_picture_name(const std::string& file_name);
+  void step_picture_writes();
+  void picture_written(const PendingWrite& w);
   uint64_t tree_version_ = 0;
   double time_ = 0;
   uint64_t frame_ = 0;

@@ -223,77 +223,114 @@ int remove_stale(const std::string& dir, std::chrono::seconds min_age, Pick mine
 
 }  // namespace
 
-bool write_file_atomically(const std::string& path, std::string_view bytes, std::string* error,
-                           const FileCalls& calls) {
-  auto do_write = [&](int fd, const void* p, size_t n) {
-    return calls.write ? calls.write(fd, p, n) : ::write(fd, p, n);
-  };
-  auto do_fsync = [&](int fd) { return calls.fsync ? calls.fsync(fd) : ::fsync(fd); };
-  auto do_close = [&](int fd) { return calls.close ? calls.close(fd) : ::close(fd); };
-  auto do_rename = [&](const char* a, const char* b) {
-    return calls.rename ? calls.rename(a, b) : ::rename(a, b);
-  };
-  auto do_fsync_dir = [&](int fd) { return calls.fsync_dir ? calls.fsync_dir(fd) : ::fsync(fd); };
-  auto fail = [&](const std::string& why) {
-    if (error) *error = why;
-    return false;
-  };
+AtomicFileWriter::AtomicFileWriter(std::string path, const FileCalls& calls)
+    : path_(std::move(path)), calls_(calls) {}
 
-  const std::string dir = directory_of(path);
-  const std::string base = base_of(path);
-  if (base.empty()) return fail("no file name in \"" + path + "\"");
+AtomicFileWriter::~AtomicFileWriter() {
+  abandon();
+}
+
+bool AtomicFileWriter::fail(const std::string& why) {
+  error_ = why;
+  abandon();
+  return false;
+}
+
+void AtomicFileWriter::abandon() {
+  if (placed_ || temp_.empty()) return;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
+bool AtomicFileWriter::begin(std::string_view bytes) {
+  const std::string dir = directory_of(path_);
+  const std::string base = base_of(path_);
+  if (base.empty()) return fail("no file name in \"" + path_ + "\"");
 
   // A fresh name each try; O_EXCL refuses a name that exists (a link included), O_NOFOLLOW
   // makes sure a link planted there is never written through.
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = (dir == "/" ? "/" : dir + "/") + "." + base + kTempMark + temp_suffix();
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0 && errno != EEXIST)
-      return fail("cannot create " + temp + ": " + std::strerror(errno));
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    temp_ = (dir == "/" ? "/" : dir + "/") + "." + base + kTempMark + temp_suffix();
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd_ < 0 && errno != EEXIST) {
+      std::string why = "cannot create " + temp_ + ": " + std::strerror(errno);
+      temp_.clear();
+      return fail(why);
+    }
   }
-  if (fd < 0) return fail("cannot find a free temporary name in " + dir);
+  if (fd_ < 0) {
+    temp_.clear();
+    return fail("cannot find a free temporary name in " + dir);
+  }
   // Held until the descriptor closes, and by no one once this process is gone: cleaners tell
   // a live write from a dead one by it.
-  ::flock(fd, LOCK_EX | LOCK_NB);
-
-  auto abandon = [&](const std::string& why, bool still_open) {
-    if (still_open) ::close(fd);
-    ::unlink(temp.c_str());
-    return fail(why);
-  };
+  ::flock(fd_, LOCK_EX | LOCK_NB);
 
   const char* p = bytes.data();
   size_t left = bytes.size();
   while (left > 0) {
-    ssize_t n = do_write(fd, p, left);
+    ssize_t n = calls_.write ? calls_.write(fd_, p, left) : ::write(fd_, p, left);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0)
-      return abandon("cannot write " + temp + ": " +
-                         (n < 0 ? std::strerror(errno) : std::string("nothing was written")),
-                     true);
+      return fail("cannot write " + temp_ + ": " +
+                  (n < 0 ? std::strerror(errno) : std::string("nothing was written")));
     p += n;
     left -= static_cast<size_t>(n);
   }
-  if (do_fsync(fd) != 0) return abandon("cannot sync " + temp + ": " + std::strerror(errno), true);
-  // After a failed close the descriptor is gone all the same; the data may be too.
-  if (do_close(fd) != 0)
-    return abandon("cannot close " + temp + ": " + std::strerror(errno), false);
-  if (do_rename(temp.c_str(), path.c_str()) != 0)
-    return abandon("cannot rename " + temp + " to " + path + ": " + std::strerror(errno), false);
+#ifdef __linux__
+  // The disk starts on the bytes now, so that the sync that follows finds little left to do.
+  ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+  return true;
+}
 
+bool AtomicFileWriter::sync() {
+  if (fd_ < 0) return fail("nothing to sync");
+  int rc = calls_.fsync ? calls_.fsync(fd_) : ::fsync(fd_);
+  if (rc != 0) return fail("cannot sync " + temp_ + ": " + std::strerror(errno));
+  return true;
+}
+
+bool AtomicFileWriter::place() {
+  if (fd_ < 0) return fail("nothing to put in place");
+  // After a failed close the descriptor is gone all the same; the data may be too.
+  int rc = calls_.close ? calls_.close(fd_) : ::close(fd_);
+  fd_ = -1;
+  if (rc != 0) return fail("cannot close " + temp_ + ": " + std::strerror(errno));
+  rc = calls_.rename ? calls_.rename(temp_.c_str(), path_.c_str())
+                     : ::rename(temp_.c_str(), path_.c_str());
+  if (rc != 0) return fail("cannot rename " + temp_ + " to " + path_ + ": " + std::strerror(errno));
+  placed_ = true;
+  return true;
+}
+
+bool AtomicFileWriter::sync_folder() {
+  const std::string dir = directory_of(path_);
   int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd < 0)
-    return fail(path +
-                " is written, but its folder cannot be opened to sync it: " + std::strerror(errno));
-  int rc = do_fsync_dir(dir_fd);
+  if (dir_fd < 0) {
+    error_ =
+        path_ + " is written, but its folder cannot be opened to sync it: " + std::strerror(errno);
+    return false;
+  }
+  int rc = calls_.fsync_dir ? calls_.fsync_dir(dir_fd) : ::fsync(dir_fd);
   int err = errno;
   ::close(dir_fd);
   // EINVAL: this file system cannot sync a folder; there is nothing more to do.
-  if (rc != 0 && err != EINVAL)
-    return fail(path + " is written, but syncing its folder failed: " + std::strerror(err));
+  if (rc != 0 && err != EINVAL) {
+    error_ = path_ + " is written, but syncing its folder failed: " + std::strerror(err);
+    return false;
+  }
   return true;
+}
+
+bool write_file_atomically(const std::string& path, std::string_view bytes, std::string* error,
+                           const FileCalls& calls) {
+  AtomicFileWriter w(path, calls);
+  bool ok = w.begin(bytes) && w.sync() && w.place() && w.sync_folder();
+  if (!ok && error) *error = w.error();
+  return ok;
 }
 
 int remove_stale_temporaries(const std::string& path, std::chrono::seconds min_age) {

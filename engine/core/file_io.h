@@ -60,6 +60,36 @@ struct FileCalls {
 bool write_file_atomically(const std::string& path, std::string_view bytes, std::string* error,
                            const FileCalls& calls = {});
 
+// The same write in steps that a caller may spread over several frames: begin() creates the
+// temporary and writes the bytes (and asks the system to start putting them on disk), sync()
+// waits until they are there, place() closes and renames, sync_folder() makes the rename
+// last. Each returns false with error() on a failure; before place() succeeds the temporary is
+// removed and `path` is left as it was. A writer dropped before place() removes its temporary.
+class AtomicFileWriter {
+ public:
+  AtomicFileWriter(std::string path, const FileCalls& calls = {});
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  bool begin(std::string_view bytes);
+  bool sync();
+  bool place();
+  bool sync_folder();
+  // Drops an unfinished write: the temporary goes, `path` stays as it was.
+  void abandon();
+  const std::string& error() const { return error_; }
+
+ private:
+  bool fail(const std::string& why);
+  std::string path_;
+  FileCalls calls_;
+  std::string temp_;
+  int fd_ = -1;
+  bool placed_ = false;
+  std::string error_;
+};
+
 // Whether `name` (a file name, no folder) is one of write_file_atomically's temporaries for a
 // target named `target` (also without folder): what a writer killed mid-write leaves behind.
 bool is_temporary_for(const std::string& name, const std::string& target);

@@ -182,6 +182,12 @@ void Node::stop_all_actions() {
   director_->actions().remove_all(*this);
 }
 
+void Node::stop_all_actions_in_tree() {
+  stop_all_actions();
+  for (auto& c : children_)
+    c->stop_all_actions_in_tree();
+}
+
 void Node::stop_action(Action* action) {
   director_->actions().remove(*this, action);
 }

@@ -145,6 +145,8 @@ class Node {
   // The action starts on the next frame update, never inside the call.
   Action* run_action(std::unique_ptr<Action> action);
   void stop_all_actions();
+  // Stops the actions of this node and of every descendant: a subtree put away for good.
+  void stop_all_actions_in_tree();
   void stop_action(Action* action);
   int running_action_count() const;
 

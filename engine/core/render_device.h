@@ -45,6 +45,37 @@ struct Vertex {
   Color4B color;
 };
 
+// A picture file being written a piece at a time (its encoding, then the safe write of
+// write_file_atomically), so that no single frame carries the whole of it. Each step() does
+// one piece, a fixed share of the work, so that a run takes the same frames every time.
+class PictureWrite {
+ public:
+  virtual ~PictureWrite() = default;
+  virtual void step() = 0;
+  // Whole on disk, or failed.
+  virtual bool done() const = 0;
+  // After done(): whether the file is in place; error() says why not.
+  virtual bool ok() const = 0;
+  virtual const std::string& error() const = 0;
+  // Drops an unfinished write: its temporary goes and the file stays as it was.
+  virtual void abandon() = 0;
+};
+
+// A write that was finished at once.
+class FinishedPictureWrite : public PictureWrite {
+ public:
+  FinishedPictureWrite(bool ok, std::string error) : ok_(ok), error_(std::move(error)) {}
+  void step() override {}
+  bool done() const override { return true; }
+  bool ok() const override { return ok_; }
+  const std::string& error() const override { return error_; }
+  void abandon() override {}
+
+ private:
+  bool ok_;
+  std::string error_;
+};
+
 // An off-screen picture a node tree can be drawn into. Its texture is stored bottom row
 // first, so a sprite made from it shows the picture upright only when flipped vertically.
 class RenderTarget {
@@ -55,6 +86,13 @@ class RenderTarget {
   // the old file stays until the new one is whole on disk. False with *error (if given) when
   // the new picture is not safely in place.
   virtual bool save_png(const std::string& path, std::string* error) = 0;
+  // The same picture and file as save_png, written over the coming steps; the write keeps
+  // what it needs, so the target may go before it is done. By default it is written at once.
+  virtual std::unique_ptr<PictureWrite> begin_png_write(const std::string& path) {
+    std::string error;
+    bool ok = save_png(path, &error);
+    return std::make_unique<FinishedPictureWrite>(ok, error);
+  }
 };
 
 class RenderDevice {
@@ -63,6 +101,26 @@ class RenderDevice {
 
   // Decodes an image file; null (with *error set) when it is missing or undecodable.
   virtual std::shared_ptr<Texture> load_texture(const std::string& path, std::string* error) = 0;
+
+  // Pictures whose pixels the engine changes itself (a frame animation played by deltas), as
+  // B, G, R, A bytes, rows top first. A device that keeps no pixels (the null one) gives none,
+  // and such an animation decodes its frames instead.
+  virtual bool keeps_pixels() const { return false; }
+  virtual bool decode_pixels(const std::string& /*path*/, int* /*width*/, int* /*height*/,
+                             std::vector<uint8_t>* /*bgra*/, std::string* error) {
+    if (error) *error = "this device keeps no pixels";
+    return false;
+  }
+  virtual std::shared_ptr<Texture> create_texture_bgra(int /*width*/, int /*height*/,
+                                                       const uint8_t* /*bgra*/, bool /*opaque*/) {
+    return nullptr;
+  }
+  // Replaces a rectangle of a texture from create_texture_bgra (`pitch` bytes a row); `opaque`:
+  // whether the whole picture is opaque now.
+  virtual bool update_texture(Texture& /*texture*/, int /*x*/, int /*y*/, int /*w*/, int /*h*/,
+                              const uint8_t* /*bgra*/, int /*pitch*/, bool /*opaque*/) {
+    return false;
+  }
 
   // A frame on the device's own output.
   virtual void begin_frame(Color4B clear) = 0;

@@ -32,6 +32,11 @@ void Sprite::set_texture(std::shared_ptr<Texture> texture) {
   set_content_size(texture_ ? texture_->size() : Size{0, 0});
 }
 
+void Sprite::set_texture(std::shared_ptr<Texture> texture, std::string file) {
+  set_texture(std::move(texture));
+  file_ = std::move(file);
+}
+
 void Sprite::draw(RenderDevice& device, const Affine& world) {
   if (!texture_) return;
   Size cs = content_size();

@@ -20,6 +20,8 @@ class Sprite : public Node {
   // Replaces the image through the texture cache; the content size follows the new image.
   void set_texture(const std::string& file);
   void set_texture(std::shared_ptr<Texture> texture);
+  // A texture that shows the picture of `file` (a frame rebuilt by its animation).
+  void set_texture(std::shared_ptr<Texture> texture, std::string file);
   const std::shared_ptr<Texture>& texture() const { return texture_; }
   // The asset name of the image shown ("" for a texture not made from a file).
   const std::string& file() const { return file_; }

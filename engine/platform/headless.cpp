@@ -192,6 +192,7 @@ int run_headless(const LaunchOptions& options, StartHook hook, StateDump state_d
   std::unique_ptr<RenderDevice> device = create_headless_render_device(run.log());
   Director director(run.services(device.get()));
   run.attach(director);
+  director.set_pictures_at_once(options.pictures_at_once);
   // The view is the headless picture; the application reuses it.
   director.set_gl_view(std::make_unique<GLView>("pearlbox_salon", kHeadlessPicture));
 
@@ -199,6 +200,8 @@ int run_headless(const LaunchOptions& options, StartHook hook, StateDump state_d
 
   Player player(director, run.log(), run.trace(), *device, options, state_dump);
   player.play(commands);
+  // A picture still being written when the script ends is finished and traced.
+  director.finish_picture_writes();
   // A store write still waiting for another game's lock is done while the trace has its clock.
   director.store().finish();
   return run.trace_ok() ? 0 : 1;

@@ -35,6 +35,9 @@ struct LaunchOptions {
   std::string record;         // window: write the session as a headless script there
   bool fps = false;           // window: frame time and draw calls in a corner
   bool hints = true;          // the game's guiding hints (--no-hints turns them off)
+  // Headless, not a flag: saved pictures written whole within the frame that takes them, as
+  // before their writing was spread over the frames after it (tests compare the two runs).
+  bool pictures_at_once = false;
 };
 
 // The game's start hook: called once, before the first frame.

@@ -637,6 +637,7 @@ int run_desktop(const LaunchOptions& given, StartHook hook, DesktopHostSetup hos
         rc = play_held(director, *device, input, *held, stalls, run.log());
       else
         rc = play(director, *device, counter, input, fps.get(), stalls, run.log());
+      director.finish_picture_writes();
       recorder.finish();
       if (!recorder.ok()) {
         std::fprintf(stderr, "salon: writing the recording %s failed\n", options.record.c_str());

@@ -60,6 +60,7 @@ struct SdlCallRecording::Impl {
   SDL_Renderer* renderer = nullptr;
   SDL_Color clear{0, 0, 0, 255};
   std::vector<Call> calls;
+  int target_w = 0, target_h = 0;  // an off-screen picture's calls, when not 0
 };
 
 SdlCallRecording::SdlCallRecording() : impl(std::make_unique<Impl>()) {}
@@ -72,6 +73,15 @@ int SdlCallRecording::draw_calls() const {
 void SdlCallRecording::replay() const {
   SDL_Renderer* r = impl->renderer;
   if (!r) return;
+  // An off-screen picture: a target of its size made, drawn into and read back, as any
+  // program that captures its screen does.
+  SDL_Texture* target = nullptr;
+  if (impl->target_w > 0) {
+    target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                               impl->target_w, impl->target_h);
+    if (!target) return;
+    SDL_SetRenderTarget(r, target);
+  }
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(r, impl->clear.r, impl->clear.g, impl->clear.b, impl->clear.a);
   SDL_RenderClear(r);
@@ -108,6 +118,12 @@ void SdlCallRecording::replay() const {
     }
   }
   SDL_RenderFlush(r);
+  if (target) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(impl->target_w) * impl->target_h * 4);
+    SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), impl->target_w * 4);
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_DestroyTexture(target);
+  }
 }
 
 namespace {
@@ -191,6 +207,11 @@ void unpremultiply(std::vector<uint8_t>& rgba) {
   }
 }
 
+void bgra_to_rgba(std::vector<uint8_t>& px) {
+  for (size_t i = 0; i + 3 < px.size(); i += 4)
+    std::swap(px[i], px[i + 2]);
+}
+
 bool all_opaque(const std::vector<uint8_t>& rgba) {
   for (size_t i = 3; i < rgba.size(); i += 4)
     if (rgba[i] != 255) return false;
@@ -238,23 +259,25 @@ class SdlRenderTarget : public RenderTarget {
         target_(target),
         picture_(std::move(picture)),
         width_(w),
-        height_(h) {
-    pixels_.assign(static_cast<size_t>(w) * h * 4, 0);
-  }
+        height_(h) {}
   ~SdlRenderTarget() override { SDL_DestroyTexture(target_); }
 
   std::shared_ptr<Texture> texture() override { return picture_; }
+  // The pixels go with the write (the target is not drawn into again after its capture).
+  std::unique_ptr<PictureWrite> begin_png_write(const std::string& path) override {
+    fill_if_never_drawn();
+    make_opaque_if_cleared_opaque(pixels_);
+    return engine::begin_png_write(path, width_, height_, std::move(pixels_), true, true);
+  }
   bool save_png(const std::string& path, std::string* error) override {
-    // Rows are stored bottom first; the file is upright.
+    fill_if_never_drawn();
+    // Rows are stored bottom first and B, G, R, A; the file is upright RGBA.
     std::vector<uint8_t> upright(pixels_.size());
     size_t row = static_cast<size_t>(width_) * 4;
     for (int y = 0; y < height_; ++y)
       std::copy_n(pixels_.data() + (height_ - 1 - y) * row, row, upright.data() + y * row);
-    // Drawn over an opaque clear, the picture is opaque, as the screen it copies: blending
-    // leaves a few alpha values short of 255 along soft edges.
-    if (opaque_)
-      for (size_t i = 3; i < upright.size(); i += 4)
-        upright[i] = 255;
+    bgra_to_rgba(upright);
+    make_opaque_if_cleared_opaque(upright);
     bool ok = write_png_atomically(path, width_, height_, upright, &last_error_);
     if (!ok && error) *error = last_error_;
     return ok;
@@ -262,20 +285,39 @@ class SdlRenderTarget : public RenderTarget {
 
   SDL_Texture* target() const { return target_; }
   void set_opaque(bool on) { opaque_ = on; }
+  // Drawn over an opaque clear, the picture is opaque, as the screen it copies: blending
+  // leaves a few alpha values short of 255 along soft edges. Alpha is byte 3 in both the
+  // target's B, G, R, A and the file's R, G, B, A.
+  void make_opaque_if_cleared_opaque(std::vector<uint8_t>& px) const {
+    if (!opaque_) return;
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+  }
+  // A target saved before anything was drawn into it is a transparent picture.
+  void fill_if_never_drawn() {
+    if (pixels_.empty()) pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+  }
   int width() const { return width_; }
   int height() const { return height_; }
   const std::string& last_error() const { return last_error_; }
 
-  // Takes the target's content after drawing (renderer still pointed at the target).
+  // Takes the target's content after drawing (renderer still pointed at the target): read in
+  // the target's own format, B, G, R, A bytes, so that reading, dividing the alpha back out and
+  // handing the picture to its texture take one pass each and no conversion.
   bool capture(SDL_Renderer* renderer) {
-    std::vector<uint8_t> rgba;
-    if (!read_pixels(renderer, width_, height_, &rgba, &last_error_)) return false;
-    pixels_ = std::move(rgba);
-    std::vector<uint8_t> argb(pixels_.size());
-    SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGBA32, pixels_.data(), width_ * 4,
-                      SDL_PIXELFORMAT_ARGB8888, argb.data(), width_ * 4);
-    SDL_UpdateTexture(picture_->sdl(), nullptr, argb.data(), width_ * 4);
-    picture_->set_opaque(all_opaque(pixels_));
+    std::vector<uint8_t> bgra(static_cast<size_t>(width_) * height_ * 4);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, bgra.data(),
+                             width_ * 4) != 0) {
+      last_error_ = sdl_error("reading pixels");
+      // The picture's texture is only ever filled here: transparent, then.
+      std::fill(bgra.begin(), bgra.end(), uint8_t{0});
+      SDL_UpdateTexture(picture_->sdl(), nullptr, bgra.data(), width_ * 4);
+      return false;
+    }
+    // The same division as for RGBA: alpha is the fourth byte in both orders.
+    unpremultiply(bgra);
+    SDL_UpdateTexture(picture_->sdl(), nullptr, bgra.data(), width_ * 4);
+    picture_->set_opaque(all_opaque(bgra));
+    pixels_ = std::move(bgra);
     return true;
   }
 
@@ -284,36 +326,47 @@ class SdlRenderTarget : public RenderTarget {
   SDL_Texture* target_;
   std::shared_ptr<SdlTexture> picture_;
   int width_, height_;
-  std::vector<uint8_t> pixels_;  // straight RGBA, bottom row first
+  std::vector<uint8_t> pixels_;  // straight B, G, R, A, bottom row first (empty before capture)
   std::string last_error_;
   bool opaque_ = false;  // cleared with an opaque colour
 };
 
 #ifdef SALON_LIBPNG
-// A PNG's bytes through libpng, its messages in *error (a warning with a picture, or the
-// reason for none).
-std::shared_ptr<Texture> load_png(const std::shared_ptr<SdlRenderDevice::Impl>& impl,
-                                  const std::string& bytes, std::string* error) {
+// A PNG's pixels as B, G, R, A bytes (ARGB8888 in memory on a little-endian machine: the
+// software renderer's fast path), rows top first; whether the file could hold transparency.
+bool decode_png_bgra(const std::string& bytes, int* w, int* h, std::vector<uint8_t>* bgra,
+                     bool* had_alpha, std::string* error) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
     if (error) *error = std::string("libpng: ") + image.message;
     png_image_free(&image);
-    return nullptr;
+    return false;
   }
-  bool had_alpha = (image.format & (PNG_FORMAT_FLAG_ALPHA | PNG_FORMAT_FLAG_COLORMAP)) != 0;
-  // ARGB8888 in memory on a little-endian machine: the software renderer's fast path.
+  *had_alpha = (image.format & (PNG_FORMAT_FLAG_ALPHA | PNG_FORMAT_FLAG_COLORMAP)) != 0;
   image.format = PNG_FORMAT_BGRA;
-  std::vector<uint8_t> argb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, argb.data(), 0, nullptr)) {
+  bgra->resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, bgra->data(), 0, nullptr)) {
     if (error) *error = std::string("libpng: ") + image.message;
     png_image_free(&image);
-    return nullptr;
+    return false;
   }
   // A picture that decoded with a warning is kept; the warning goes to the log once.
   if ((image.warning_or_error & PNG_IMAGE_WARNING) && error)
     *error = std::string("libpng: ") + image.message;
-  int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
+  *w = static_cast<int>(image.width);
+  *h = static_cast<int>(image.height);
+  return true;
+}
+
+// A PNG's bytes through libpng, its messages in *error (a warning with a picture, or the
+// reason for none).
+std::shared_ptr<Texture> load_png(const std::shared_ptr<SdlRenderDevice::Impl>& impl,
+                                  const std::string& bytes, std::string* error) {
+  int w = 0, h = 0;
+  bool had_alpha = false;
+  std::vector<uint8_t> argb;
+  if (!decode_png_bgra(bytes, &w, &h, &argb, &had_alpha, error)) return nullptr;
   bool opaque = true;
   for (size_t i = 3; had_alpha && i < argb.size(); i += 4)
     if (argb[i] != 0xFF) {
@@ -451,6 +504,55 @@ std::shared_ptr<Texture> SdlRenderDevice::load_texture(const std::string& path,
 #endif
 }
 
+bool SdlRenderDevice::decode_pixels(const std::string& path, int* width, int* height,
+                                    std::vector<uint8_t>* bgra, std::string* error) {
+  auto bytes = read_regular_file(path, kMaxArtFileBytes, error);
+  if (!bytes) return false;
+  int claimed_w = 0, claimed_h = 0;
+  if (!png_header_size(*bytes, &claimed_w, &claimed_h, error) ||
+      !png_size_plausible(claimed_w, claimed_h, bytes->size(), error))
+    return false;
+#ifdef SALON_LIBPNG
+  bool had_alpha = false;
+  return decode_png_bgra(*bytes, width, height, bgra, &had_alpha, error);
+#else
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+  SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  SDL_Surface* argb =
+      loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  if (loaded) SDL_FreeSurface(loaded);
+  if (!argb) {
+    if (error) *error = IMG_GetError();
+    return false;
+  }
+  *width = argb->w;
+  *height = argb->h;
+  bgra->resize(static_cast<size_t>(argb->w) * argb->h * 4);
+  for (int y = 0; y < argb->h; ++y)
+    std::copy_n(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch, argb->w * 4,
+                bgra->data() + static_cast<size_t>(y) * argb->w * 4);
+  SDL_FreeSurface(argb);
+  return true;
+#endif
+}
+
+std::shared_ptr<Texture> SdlRenderDevice::create_texture_bgra(int width, int height,
+                                                              const uint8_t* bgra, bool opaque) {
+  auto texture = make_texture(impl_, width, height, bgra, width * 4, nullptr);
+  if (texture) texture->set_opaque(opaque);
+  return texture;
+}
+
+bool SdlRenderDevice::update_texture(Texture& texture, int x, int y, int w, int h,
+                                     const uint8_t* bgra, int pitch, bool opaque) {
+  auto* t = dynamic_cast<SdlTexture*>(&texture);
+  if (!t) return false;
+  const SDL_Rect rect{x, y, w, h};
+  if (SDL_UpdateTexture(t->sdl(), &rect, bgra, pitch) != 0) return false;
+  t->set_opaque(opaque);
+  return true;
+}
+
 std::shared_ptr<Texture> SdlRenderDevice::create_texture_rgba(int width, int height,
                                                               const uint8_t* rgba) {
   std::vector<uint8_t> argb(static_cast<size_t>(width) * height * 4);
@@ -508,8 +610,6 @@ std::unique_ptr<RenderTarget> SdlRenderDevice::create_render_target(int width, i
     SDL_DestroyTexture(target);
     return nullptr;
   }
-  std::vector<uint8_t> clear(static_cast<size_t>(width) * height * 4, 0);
-  SDL_UpdateTexture(picture->sdl(), nullptr, clear.data(), width * 4);
   return std::make_unique<SdlRenderTarget>(impl_, target, std::move(picture), width, height);
 }
 
@@ -519,6 +619,14 @@ void SdlRenderDevice::begin_target(RenderTarget& target, Color4B clear) {
   SDL_SetRenderTarget(impl_->renderer, t->target());
   t->set_opaque(clear.a == 255);
   impl_->in_target = true;
+  if (record_targets_) {
+    recording_ = record_targets_;
+    recording_->impl->renderer = impl_->renderer;
+    recording_->impl->clear = {clear.r, clear.g, clear.b, clear.a};
+    recording_->impl->calls.clear();
+    recording_->impl->target_w = t->width();
+    recording_->impl->target_h = t->height();
+  }
   // Row 0 of the target holds the bottom of the world.
   impl_->map = {t->width() / float(kDesignWidth), t->height() / float(kDesignHeight),
                 float(t->height()), false};
@@ -533,6 +641,7 @@ void SdlRenderDevice::end_target(RenderTarget& target) {
   t->capture(impl_->renderer);
   SDL_SetRenderTarget(impl_->renderer, nullptr);
   impl_->in_target = false;
+  if (record_targets_) recording_ = nullptr;
   impl_->map = impl_->frame_map;
 }
 
@@ -850,9 +959,11 @@ int png_bytes_close(SDL_RWops* rw) {
 
 }  // namespace
 
-bool write_png_atomically(const std::string& path, int width, int height,
-                          const std::vector<uint8_t>& rgba, std::string* error,
-                          const FileCalls& calls) {
+namespace {
+
+// The PNG's bytes, in memory.
+bool encode_png(int width, int height, const std::vector<uint8_t>& rgba, std::string* out,
+                std::string* error) {
   if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) {
     if (error) *error = "no picture to write";
     return false;
@@ -904,7 +1015,188 @@ bool write_png_atomically(const std::string& path, int width, int height,
     return false;
   }
 #endif
-  return write_file_atomically(path, png.bytes, error, calls);
+  *out = std::move(png.bytes);
+  return true;
+}
+
+}  // namespace
+
+bool write_png_atomically(const std::string& path, int width, int height,
+                          const std::vector<uint8_t>& rgba, std::string* error,
+                          const FileCalls& calls) {
+  std::string png;
+  if (!encode_png(width, height, rgba, &png, error)) return false;
+  return write_file_atomically(path, png, error, calls);
+}
+
+namespace {
+
+// The steps of a spread write: encoding slices, then the file's own steps.
+class SpreadPngWrite : public PictureWrite {
+ public:
+  SpreadPngWrite(const std::string& path, int width, int height, std::vector<uint8_t> rgba,
+                 bool bottom_first, bool bgra, const FileCalls& calls)
+      : file_(path, calls),
+        width_(width),
+        height_(height),
+        rgba_(std::move(rgba)),
+        bottom_first_(bottom_first),
+        bgra_(bgra) {
+    if (width <= 0 || height <= 0 || rgba_.size() < static_cast<size_t>(width) * height * 4)
+      finish(false, "no picture to write");
+  }
+  ~SpreadPngWrite() override { end_encoder(); }
+
+  void step() override {
+    if (done_) return;
+    if (row_ < height_) {
+      encode_slice();
+      return;
+    }
+    switch (io_step_++) {
+      case 0:
+        // The pixels are in the PNG now.
+        rgba_ = {};
+        if (!file_.begin(png_bytes_)) finish(false, file_.error());
+        break;
+      case 1:
+        if (!file_.sync()) finish(false, file_.error());
+        break;
+      case 2:
+        if (!file_.place()) finish(false, file_.error());
+        break;
+      default:
+        if (!file_.sync_folder())
+          finish(false, file_.error());
+        else
+          finish(true, "");
+        break;
+    }
+  }
+  bool done() const override { return done_; }
+  bool ok() const override { return ok_; }
+  const std::string& error() const override { return error_; }
+  void abandon() override {
+    if (done_) return;
+    end_encoder();
+    file_.abandon();
+    finish(false, "abandoned for a newer picture");
+  }
+
+ private:
+  void finish(bool ok, std::string error) {
+    done_ = true;
+    ok_ = ok;
+    error_ = std::move(error);
+    rgba_ = {};
+    png_bytes_ = {};
+  }
+
+  // The captured rows, top first, as the PNG takes them.
+  const uint8_t* row_at(int y) const {
+    const size_t stride = static_cast<size_t>(width_) * 4;
+    return rgba_.data() + static_cast<size_t>(bottom_first_ ? height_ - 1 - y : y) * stride;
+  }
+
+#ifdef SALON_LIBPNG
+  static void on_error(png_structp p, png_const_charp message) {
+    auto* self = static_cast<SpreadPngWrite*>(png_get_error_ptr(p));
+    self->encoder_error_ = message ? message : "libpng failed";
+    png_longjmp(p, 1);
+  }
+  static void on_warning(png_structp, png_const_charp) {}
+  static void on_write(png_structp p, png_bytep data, png_size_t n) {
+    static_cast<SpreadPngWrite*>(png_get_io_ptr(p))
+        ->png_bytes_.append(reinterpret_cast<char*>(data), n);
+  }
+  static void on_flush(png_structp) {}
+
+  // The settings of write_png_atomically's fast setting, so that both give the same bytes.
+  bool start_encoder() {
+    encoder_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, this, on_error, on_warning);
+    info_ = encoder_ ? png_create_info_struct(encoder_) : nullptr;
+    if (!encoder_ || !info_) return false;
+    if (setjmp(png_jmpbuf(encoder_))) return false;
+    png_set_write_fn(encoder_, this, on_write, on_flush);
+    png_set_IHDR(encoder_, info_, static_cast<png_uint_32>(width_),
+                 static_cast<png_uint_32>(height_), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_set_sRGB(encoder_, info_, PNG_sRGB_INTENT_PERCEPTUAL);
+    // Rows in B, G, R, A order are turned into the file's RGBA as they go in.
+    if (bgra_) png_set_bgr(encoder_);
+    png_set_filter(encoder_, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(encoder_, 3);
+    png_write_info(encoder_, info_);
+    return true;
+  }
+  bool encode_rows(int from, int to) {
+    if (setjmp(png_jmpbuf(encoder_))) return false;
+    for (int y = from; y < to; ++y)
+      png_write_row(encoder_, const_cast<png_bytep>(row_at(y)));
+    if (to == height_) png_write_end(encoder_, info_);
+    return true;
+  }
+  void end_encoder() {
+    if (encoder_) png_destroy_write_struct(&encoder_, info_ ? &info_ : nullptr);
+    encoder_ = nullptr;
+    info_ = nullptr;
+  }
+  void encode_slice() {
+    if (row_ == 0 && !start_encoder()) {
+      end_encoder();
+      finish(false, "encoding the PNG: " + encoder_error_);
+      return;
+    }
+    const int to = std::min(height_, row_ + kPngRowsPerStep);
+    if (!encode_rows(row_, to)) {
+      end_encoder();
+      finish(false, "encoding the PNG: " + encoder_error_);
+      return;
+    }
+    row_ = to;
+    if (row_ == height_) end_encoder();
+  }
+  png_structp encoder_ = nullptr;
+  png_infop info_ = nullptr;
+  std::string encoder_error_ = "libpng failed";
+#else
+  void end_encoder() {}
+  // Without libpng the picture is encoded in one piece, then written in steps as above.
+  void encode_slice() {
+    std::vector<uint8_t> upright(static_cast<size_t>(width_) * height_ * 4);
+    const size_t stride = static_cast<size_t>(width_) * 4;
+    for (int y = 0; y < height_; ++y)
+      std::copy_n(row_at(y), stride, upright.data() + y * stride);
+    if (bgra_) bgra_to_rgba(upright);
+    std::string error;
+    if (!encode_png(width_, height_, upright, &png_bytes_, &error)) {
+      finish(false, error);
+      return;
+    }
+    row_ = height_;
+  }
+#endif
+
+  AtomicFileWriter file_;
+  int width_, height_;
+  std::vector<uint8_t> rgba_;
+  bool bottom_first_;
+  bool bgra_;
+  std::string png_bytes_;
+  int row_ = 0;
+  int io_step_ = 0;
+  bool done_ = false;
+  bool ok_ = false;
+  std::string error_;
+};
+
+}  // namespace
+
+std::unique_ptr<PictureWrite> begin_png_write(const std::string& path, int width, int height,
+                                              std::vector<uint8_t> rgba, bool bottom_first,
+                                              bool bgra, const FileCalls& calls) {
+  return std::make_unique<SpreadPngWrite>(path, width, height, std::move(rgba), bottom_first, bgra,
+                                          calls);
 }
 
 }  // namespace engine

@@ -57,6 +57,13 @@ class SdlRenderDevice : public RenderDevice {
   ~SdlRenderDevice() override;
 
   std::shared_ptr<Texture> load_texture(const std::string& path, std::string* error) override;
+  bool keeps_pixels() const override { return true; }
+  bool decode_pixels(const std::string& path, int* width, int* height, std::vector<uint8_t>* bgra,
+                     std::string* error) override;
+  std::shared_ptr<Texture> create_texture_bgra(int width, int height, const uint8_t* bgra,
+                                               bool opaque) override;
+  bool update_texture(Texture& texture, int x, int y, int w, int h, const uint8_t* bgra, int pitch,
+                      bool opaque) override;
   // A texture from straight-alpha RGBA bytes (4 per pixel, rows top first).
   std::shared_ptr<Texture> create_texture_rgba(int width, int height, const uint8_t* rgba);
 
@@ -92,6 +99,9 @@ class SdlRenderDevice : public RenderDevice {
   // The next frame on the device's own output (begin_frame to end_frame) is also written down
   // call by call into `into` (which must outlive that frame and the device's textures' use).
   void record_next_frame(SdlCallRecording* into) { record_next_ = into; }
+  // While set, each off-screen picture drawn (begin_target to end_target) is written down into
+  // `into`, replacing what it held; its replay draws into a new target and reads it back.
+  void record_targets(SdlCallRecording* into) { record_targets_ = into; }
   SDL_Window* window() const;
 
   struct Impl;
@@ -103,6 +113,7 @@ class SdlRenderDevice : public RenderDevice {
   int culled_ = 0;
   SdlCallRecording* record_next_ = nullptr;
   SdlCallRecording* recording_ = nullptr;
+  SdlCallRecording* record_targets_ = nullptr;
   std::string pending_capture_;
   bool capture_ok_ = false;
   std::string capture_error_ = "no capture was asked for";
@@ -114,5 +125,14 @@ class SdlRenderDevice : public RenderDevice {
 bool write_png_atomically(const std::string& path, int width, int height,
                           const std::vector<uint8_t>& rgba, std::string* error,
                           const FileCalls& calls = {});
+
+// The same file, byte for byte, written a piece each step(): the rows a slice at a time
+// (kPngRowsPerStep), then the file written, synced, put in place and its folder synced, one
+// step each. `bottom_first`: the rows are stored bottom row first; `bgra`: the pixels are B,
+// G, R, A bytes (both as a render target keeps them).
+inline constexpr int kPngRowsPerStep = 64;
+std::unique_ptr<PictureWrite> begin_png_write(const std::string& path, int width, int height,
+                                              std::vector<uint8_t> rgba, bool bottom_first,
+                                              bool bgra = false, const FileCalls& calls = {});
 
 }  // namespace engine

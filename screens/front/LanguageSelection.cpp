@@ -86,6 +86,20 @@ void LanguageSelection::Button_TouchMethod(engine::MenuItemImage* sender) {
     // Closed pickers stay in the menu's tree, far out of sight, so their backdrop no
     // longer covers the screen.
     set_position(564654592.0f, 56456456.0f);
+    // Nothing brings a closed picker back and nothing of it can be seen or touched there:
+    // its pulsing stops, drawing skips it and its buttons go (at the end of the frame, after
+    // this handler), so that pickers opened and closed again and again cost the menu
+    // nothing per frame and next to nothing in memory. The layer itself stays.
+    stop_all_actions_in_tree();
+    set_visible(false);
+    remove_all_children();
+    backdrop_item = nullptr;
+    backdrop_menu = nullptr;
+    popup_frame = nullptr;
+    close_item = nullptr;
+    close_menu = nullptr;
+    language_items.fill(nullptr);
+    language_menus.fill(nullptr);
   } else if (tag >= 0 && tag <= 10) {
     LanguageID = tag;
     d.log().print("lang_id%d", LanguageID);

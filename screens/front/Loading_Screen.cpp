@@ -19,7 +19,8 @@ bool Loading_Screen::init() {
   std::vector<std::string> frames;
   for (int i = 1; i <= 47; ++i)
     frames.push_back("splashfox_" + std::to_string(i) + ".png");
-  splash_sprite->run_action(engine::animate(std::move(frames), 0.07));
+  // Played from the first picture and the deltas the art build keeps beside the frames.
+  splash_sprite->run_action(engine::animate(std::move(frames), 0.07, "splashfox.deltas"));
 
   after(3.5f, &Loading_Screen::Replace_scene);
   after(3.0f, &Loading_Screen::Sound);

@@ -235,7 +235,8 @@ void Self::complete_popup(float) {
   if (settings_overlay) settings_overlay->set_visible(true);
 
   // A failed save is a warning from the engine; the popup shows the picture all the same.
-  if (picture) d.save_picture(*picture, kPictureFile);
+  // The file is written over the next frames, whole before the popup grows.
+  if (picture) d.save_picture_soon(*picture, kPictureFile);
 
   // Two camera taps before the first popup showed would leave a stale picture and buttons
   // hidden under the new ones; only the newest popup is kept.

@@ -152,7 +152,7 @@ Road the_road() {
   add({
       {1, R"({"kind":"scene","screen":"photo_view_playarea"})"},
   });
-  // The camera: an interstitial request, the click, the picture saved on the next frame.
+  // The camera: an interstitial request, the click, the picture saved once its file is whole.
   add({
       {1, R"({"kind":"host","method":"AppLovin_FullAd","found":false})"},
       {1, R"({"kind":"log","text":"AppLovin_FullAd CALLED"})"},
@@ -297,17 +297,20 @@ TEST_F(RoadTest, TypicalRoadKeepsItsDelaysGlobalsAndPicture) {
   for (size_t i = 0; i < 5; ++i)
     EXPECT_NEAR(on[i] - off[i], locks[i], half_frame) << "lock " << i;
 
-  // The overlay's hub button leaves half a second after its tap; the picture is saved on the
-  // frame after the camera's click.
+  // The overlay's hub button leaves half a second after its tap. The picture is drawn on the
+  // frame after the camera's click and its file written over the twenty frames that follow
+  // (sixteen slices of 64 rows, then the write, the sync, the rename and the folder's sync):
+  // whole before the popup grows, half a second after the click.
   const std::vector<double> overlay_taps =
       times_of(t, R"({"kind":"effect","file":"tap_sound.mp3"})");
   ASSERT_EQ(overlay_taps.size(), 4u);
   const std::vector<double> hubs = times_of(t, R"({"kind":"scene","screen":"level_screen"})");
   ASSERT_EQ(hubs.size(), 4u);
   EXPECT_NEAR(hubs[3] - overlay_taps[3], 0.5, half_frame);
-  EXPECT_NEAR(one(R"({"kind":"saved","file":"Image_Save.png"})") -
-                  one(R"({"kind":"effect","file":"camera_Click.wav"})"),
-              kFrame, half_frame);
+  const double written = one(R"({"kind":"saved","file":"Image_Save.png"})") -
+                         one(R"({"kind":"effect","file":"camera_Click.wav"})");
+  EXPECT_NEAR(written, 21 * kFrame, half_frame);
+  EXPECT_LT(written, 0.5 - half_frame);
 
   // The globals: after lips 4, in the wardrobe, in the photo view, after the share.
   Json want = launch_globals();

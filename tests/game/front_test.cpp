@@ -159,6 +159,13 @@ struct PickerWorld : GameWorld {
     for (const auto& child : menu->children())
       if (auto* p = dynamic_cast<LanguageSelection*>(child.get())) picker = p;
   }
+  // The picker opened last.
+  LanguageSelection* picker_on_top() const {
+    LanguageSelection* top = nullptr;
+    for (const auto& child : menu->children())
+      if (auto* p = dynamic_cast<LanguageSelection*>(child.get())) top = p;
+    return top;
+  }
   HelloWorld* menu = nullptr;
   LanguageSelection* picker = nullptr;
 };
@@ -231,6 +238,34 @@ TEST(LanguagePicker, ClosedPickerLetsTheMenuReactAgain) {
     if (dynamic_cast<LanguageSelection*>(child.get())) ++pickers;
   EXPECT_EQ(pickers, 2) << "the closed picker stays in the tree, a new one is added";
   EXPECT_TRUE(w.events.has("effect click.mp3"));
+}
+
+TEST(LanguagePicker, AClosedPickerCostsTheMenuNothing) {
+  PickerWorld w;
+  w.seconds(2.1);
+  LanguageSelection* closed = w.picker;
+  engine::Node* close_item = closed->close_item;
+  ASSERT_GT(close_item->running_action_count(), 0) << "the close button pulses while open";
+  w.tap(close_item);
+  // Nothing of it can be seen or touched any more: it stops, drawing skips it, its buttons go.
+  EXPECT_EQ(closed->parent(), w.menu) << "the layer stays in the menu's tree";
+  EXPECT_EQ(closed->position(), (engine::Vec2{564654592.0f, 56456456.0f}));
+  EXPECT_FALSE(closed->is_visible());
+  EXPECT_TRUE(closed->children().empty());
+  EXPECT_EQ(closed->close_item, nullptr);
+  EXPECT_EQ(closed->language_items[0], nullptr);
+  int drawn_before = w.device.sprites_drawn;
+  w.director->draw();
+  const int menu_alone = w.device.sprites_drawn - drawn_before;
+  // A second picker, opened and closed, adds nothing to the menu's drawing.
+  w.tap(w.menu->language_button);
+  w.seconds(2.1);
+  w.tap(w.picker_on_top()->close_item);
+  w.seconds(0.5);
+  drawn_before = w.device.sprites_drawn;
+  w.director->draw();
+  EXPECT_EQ(w.device.sprites_drawn - drawn_before, menu_alone);
+  EXPECT_EQ(w.scene_name(), "HelloWorld");
 }
 
 }  // namespace

@@ -104,6 +104,7 @@ packaged=$(echo "$depends_names" | tr ' ' '\n' | sed '/^$/d' | sort)
   echo usr/share/man/man6/salon.6.gz
   echo "usr/share/doc/$name/copyright"
   echo "usr/share/doc/$name/changelog.gz"
+  echo "usr/share/$name/assets/splashfox.deltas"  # made from the splash's frames
   grep -v '^#' "$source/assets/manifest.txt" | grep '|' | sed -E 's/^ *([^|]*[^| ]) *\|.*/\1/' |
     sed "s|^|usr/share/$name/assets/|"
 } | LC_ALL=C sort >"$tmp/want.txt"

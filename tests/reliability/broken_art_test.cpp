@@ -229,7 +229,7 @@ TEST_P(BrokenArtTest, TheRoadCompletesWithOneWarningPerBrokenFile) {
   // Warnings name their file in quotes; none is named twice.
   std::map<std::string, int> warned;
   int warnings = 0;
-  const std::regex quoted("\"([^\"]+\\.(png|plist|mp3|wav))\"");
+  const std::regex quoted("\"([^\"]+\\.(png|plist|mp3|wav|deltas))\"");
   for (const Json* rec : r.trace.all(R"({"kind":"log"})")) {
     std::string text = rec->value("text", "");
     if (text.find("warning") == std::string::npos) continue;
@@ -244,7 +244,10 @@ TEST_P(BrokenArtTest, TheRoadCompletesWithOneWarningPerBrokenFile) {
     EXPECT_GT(warnings, 0);
   }
   if (c.damage != Damage::Empty) {
-    // Only broken files are warned about, and every warning names one.
+    // Only broken files are warned about, and every warning names one. The splash's deltas
+    // no longer fit frames that are broken: they are passed over, with their own warning.
+    for (const std::string& file : std::set<std::string>(broken))
+      if (file.rfind("splashfox_", 0) == 0) broken.insert("splashfox.deltas");
     for (const auto& [file, n] : warned)
       EXPECT_TRUE(broken.count(file)) << file << " is not broken";
     EXPECT_EQ(warnings, static_cast<int>(warned.size())) << r.trace.dump();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -137,7 +138,13 @@ TEST(PhotoPicture, SavedPictureIsTheScreenWithoutItsControls) {
   w.tap(85, 750);  // the camera
   w.frames(1);
   const std::string saved = w.dir.file("Image_Save.png");
+  // Drawn in that frame, written over the frames after it, whole before the popup grows.
+  EXPECT_FALSE(w.events.has("saved Image_Save.png"));
+  EXPECT_FALSE(std::filesystem::exists(saved));
+  for (int i = 0; i < 29 && !w.events.has("saved Image_Save.png"); ++i)
+    w.frames(1);
   ASSERT_TRUE(w.events.has("saved Image_Save.png"));
+  EXPECT_EQ(w.photo->popup_layer->scale_x(), 0.0f) << "the popup has not grown yet";
   const Picture picture = load_png(saved);
   ASSERT_EQ(picture.w, 768);
   ASSERT_EQ(picture.h, 1024);

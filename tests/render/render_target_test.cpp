@@ -112,6 +112,73 @@ TEST_F(RenderTargetTest, SavedPngIsUprightRgbaAndReadsBackEqual) {
   SDL_FreeSurface(png);
 }
 
+// The bytes of a file, or "" when there is none.
+std::string file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool temporaries_left(const std::string& dir) {
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (engine::is_temporary_for(e.path().filename().string(), "Image_Save.png")) return true;
+  return false;
+}
+
+TEST_F(RenderTargetTest, SpreadWriteGivesTheSameFileAndKeepsTheOldOneUntilItIsWhole) {
+  auto marker = Sprite::create(*w.director, "halves.png");
+  marker->set_scale(0.3f);
+  marker->set_rotation(30);
+  marker->set_position(200, 700);
+  scene->add_child(std::move(marker));
+  auto target = capture(*scene);
+  std::string error;
+  const std::string at_once = w.dir + "/at_once.png";
+  ASSERT_TRUE(target->save_png(at_once, &error)) << error;
+
+  const std::string path = w.dir + "/Image_Save.png";
+  std::ofstream(path) << "an older picture";
+  std::unique_ptr<PictureWrite> write = target->begin_png_write(path);
+  target.reset();  // the write keeps what it needs
+  // The old file stays until the rename, the last step but the folder's sync.
+  const int steps = (1024 + kPngRowsPerStep - 1) / kPngRowsPerStep + 4;
+  for (int i = 0; i < steps; ++i) {
+    EXPECT_FALSE(write->done()) << "step " << i;
+    if (i < steps - 1) {
+      EXPECT_TRUE(file_bytes(path) == "an older picture") << "step " << i;
+    }
+    write->step();
+  }
+  ASSERT_TRUE(write->done());
+  ASSERT_TRUE(write->ok()) << write->error();
+  EXPECT_TRUE(file_bytes(path) == file_bytes(at_once)) << "byte for byte the one-shot file";
+  EXPECT_FALSE(temporaries_left(w.dir));
+}
+
+TEST_F(RenderTargetTest, ASecondPictureBeforeTheFirstIsWrittenWins) {
+  auto first = capture(*scene);
+  picture->set_rotation(180);  // blue on top: another picture
+  auto second = capture(*scene);
+  std::string error;
+  const std::string expected = w.dir + "/second.png";
+  ASSERT_TRUE(second->save_png(expected, &error)) << error;
+
+  w.director->save_picture_soon(*first, "Image_Save.png");
+  for (int i = 0; i < 10; ++i)
+    w.director->step(1.0 / 60);
+  EXPECT_TRUE(w.director->picture_writes_pending());
+  w.director->save_picture_soon(*second, "Image_Save.png");
+  for (int i = 0; i < 60 && w.director->picture_writes_pending(); ++i) {
+    const std::string now = file_bytes(w.dir + "/Image_Save.png");
+    EXPECT_TRUE(now.empty() || now == file_bytes(expected)) << "never a torn or older picture";
+    w.director->step(1.0 / 60);
+  }
+  EXPECT_FALSE(w.director->picture_writes_pending());
+  EXPECT_EQ(w.lines.saved_files, std::vector<std::string>{"Image_Save.png"})
+      << "the dropped picture is never reported";
+  EXPECT_TRUE(file_bytes(w.dir + "/Image_Save.png") == file_bytes(expected));
+  EXPECT_FALSE(temporaries_left(w.dir));
+}
+
 TEST_F(RenderTargetTest, HalfTransparentCaptureCompositesWithoutDarkening) {
   picture->set_visible(false);
   auto glass = ColorLayer::create(*w.director, {255, 255, 255, 128});

@@ -18,6 +18,7 @@ namespace engine::testing {
 class LogLines : public Recorder {
  public:
   void log(const std::string& text) override { lines.push_back(text); }
+  void saved(const std::string& file) override { saved_files.push_back(file); }
   int count_containing(const std::string& part) const {
     int n = 0;
     for (const auto& l : lines)
@@ -25,6 +26,7 @@ class LogLines : public Recorder {
     return n;
   }
   std::vector<std::string> lines;
+  std::vector<std::string> saved_files;
 };
 
 struct Rgba {
@@ -68,6 +70,7 @@ struct RenderWorld {
     s.audio = &audio;
     s.log = &log;
     s.random = &random;
+    s.recorder = &lines;
     s.assets_dir = dir;
     s.writable_dir = dir;
     director = std::make_unique<Director>(s);
