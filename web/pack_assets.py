@@ -15,10 +15,9 @@ for nothing. --leave-out names a file of the manifest that the page does without
 --frame-deltas names an animation's deltas file that the art build may have made beside the
 pictures (the splash's): where the art has it, the page carries it, the animation's first
 picture byte for byte (the deltas know it by its bytes) and none of its later pictures, which
-the game rebuilds from the first and the deltas. The deltas go in unpacked (their payload as
-one run of literals, which their format allows): the server's gzip packs the changed pixels
-better than the deltas' own byte-level packing does, and gzip on top of that gains little.
-Where the art has none, every picture is packed as usual.
+the game rebuilds from the first and the deltas. The deltas go in as they are: unpacked, the
+server's gzip would send them a quarter smaller, but the page would hold seven times their
+bytes in memory. Where the art has none, every picture is packed as usual.
 
 Prints the bytes before and after. A file the manifest names that is missing, or a PNG that
 cannot be read, stops the packing with a message naming it (exit code 1).
@@ -99,9 +98,9 @@ def repack_png(data, name):
 DELTAS_MAGIC = b"PBDELTA1"
 
 
-def unpack_lz_prefix(packed, enough):
-    """The first bytes (at least `enough` of them, if there are) of a deltas payload: runs of
-    (varint literal count, literals, varint match length - 4, varint distance - 1)."""
+def unpack_lz(packed, size):
+    """A block of a deltas file unpacked: runs of (varint literal count, literals, varint
+    match length - 4, varint distance - 1)."""
     out, at = bytearray(), 0
 
     def varint():
@@ -117,7 +116,7 @@ def unpack_lz_prefix(packed, enough):
             if not b & 0x80:
                 return value
 
-    while at < len(packed) and len(out) < enough:
+    while at < len(packed):
         literals = varint()
         out += packed[at:at + literals]
         at += literals
@@ -128,59 +127,39 @@ def unpack_lz_prefix(packed, enough):
             raise PackError("its packed data is damaged")
         for _ in range(length):  # copies may overlap what they make
             out.append(out[-distance])
+    if len(out) != size:
+        raise PackError("its packed data is damaged")
     return bytes(out)
 
 
-def varint(value):
-    out = bytearray()
-    while True:
-        out.append((value & 0x7F) | (0x80 if value > 0x7F else 0))
-        value >>= 7
-        if not out[-1] & 0x80:
-            return bytes(out)
-
-
-def unpacked_deltas(data, name):
-    """A deltas file with the same payload stored as one run of literals."""
-    if data[:8] != DELTAS_MAGIC or len(data) < 12:
-        raise PackError(f"{name}: not a frame deltas file")
-    size = struct.unpack("<I", data[8:12])[0]
-    try:
-        payload = unpack_lz_prefix(data[12:], size)
-    except PackError as e:
-        raise PackError(f"{name}: {e}")
-    if len(payload) != size:
-        raise PackError(f"{name}: its packed data is damaged")
-    return data[:12] + varint(size) + payload
-
-
 def delta_frame_names(path):
-    """The names of the pictures a deltas file was made from, first to last."""
+    """The names of the pictures a deltas file was made from, first to last: its first block,
+    the index (u32 unpacked size, u32 packed size, the packed bytes), holds them."""
     with open(path, "rb") as f:
-        data = f.read()
-    if data[:8] != DELTAS_MAGIC or len(data) < 12:
+        data = f.read(1 << 20)  # the index comes first, and is small
+    if data[:8] != DELTAS_MAGIC or len(data) < 16:
         raise PackError(f"{path}: not a frame deltas file")
-    enough = 12
-    while True:
-        try:
-            payload = unpack_lz_prefix(data[12:], enough)
-        except PackError as e:
-            raise PackError(f"{path}: {e}")
-        if len(payload) < 12:
-            raise PackError(f"{path}: it ends too early")
-        count = struct.unpack("<I", payload[8:12])[0]
+    unpacked, packed = struct.unpack("<II", data[8:16])
+    if unpacked > 1 << 20 or 16 + packed > len(data):
+        raise PackError(f"{path}: its index is damaged")
+    try:
+        index = unpack_lz(data[16:16 + packed], unpacked)
+    except PackError as e:
+        raise PackError(f"{path}: {e}")
+    try:
+        count = struct.unpack("<I", index[8:12])[0]
         names, at = [], 12
-        while len(names) < count and at + 2 <= len(payload):
-            length = struct.unpack("<H", payload[at:at + 2])[0]
-            if at + 2 + length + 13 > len(payload):
-                break
-            names.append(payload[at + 2:at + 2 + length].decode("utf-8", "replace"))
+        for _ in range(count):
+            length = struct.unpack("<H", index[at:at + 2])[0]
+            if at + 2 + length + 13 > len(index):
+                raise struct.error("short")
+            names.append(index[at + 2:at + 2 + length].decode("utf-8"))
             at += 2 + length + 13  # the name, then size, fingerprint and opacity
-        if len(names) == count:
-            return names
-        if len(payload) < enough:
-            raise PackError(f"{path}: it ends too early")
-        enough *= 2
+    except (struct.error, UnicodeDecodeError):
+        raise PackError(f"{path}: its index is damaged")
+    if not names:
+        raise PackError(f"{path}: its index names no picture")
+    return names
 
 
 def pack_one(job):
@@ -191,9 +170,7 @@ def pack_one(job):
     except OSError as e:
         return name, None, f"{source}: cannot be read ({e.strerror})"
     try:
-        if how == "deltas":
-            packed = unpacked_deltas(data, source)
-        elif how == "png":
+        if how == "png":
             packed = repack_png(data, source)
         else:
             packed = data
@@ -244,6 +221,7 @@ def main():
     if unknown:
         sys.exit(f"pack_assets: --leave-out names files the manifest does not: {unknown}")
     kept = [n for n in names if n not in leave_out] + extra
+    as_is |= set(extra)
     missing = [n for n in kept if not os.path.isfile(os.path.join(args.source, n))]
     if missing:
         sys.exit(f"pack_assets: {len(missing)} file(s) of the manifest are not in "
@@ -255,8 +233,6 @@ def main():
         if os.path.isfile(path) or os.path.islink(path):
             os.remove(path)
     def how(name):
-        if name in extra:
-            return "deltas"
         return "png" if name.lower().endswith(".png") and name not in as_is else "as is"
 
     jobs = [(n, os.path.join(args.source, n), os.path.join(args.target, n), how(n))

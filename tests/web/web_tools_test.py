@@ -83,19 +83,18 @@ def lz_pack(data):
     return bytes(out + varint(len(literals)) + literals)
 
 
-def deltas_payload(names):
-    """A deltas payload naming the pictures, each change one rectangle of one pixel."""
-    payload = struct.pack("<III", 8, 8, len(names))
-    for name in names:
-        payload += struct.pack("<H", len(name)) + name.encode() + struct.pack("<IQB", 0, 0, 1)
-    for k in range(len(names) - 1):
-        payload += struct.pack("<IHHHH", 1, k, k, 1, 1) + bytes((k, 2 * k, 3 * k, 255))
-    return payload
-
-
 def deltas_file(names):
-    payload = deltas_payload(names)
-    return b"PBDELTA1" + struct.pack("<I", len(payload)) + lz_pack(payload)
+    """A deltas file of the pictures: its index, then a block a frame (one pixel each)."""
+    index = struct.pack("<III", 8, 8, len(names))
+    for name in names:
+        index += struct.pack("<H", len(name)) + name.encode() + struct.pack("<IQB", 0, 0, 1)
+    blocks = [index] + [struct.pack("<IHHHH", 1, k, k, 1, 1) + bytes((k, 2 * k, 3 * k, 255))
+                        for k in range(len(names))]
+    out = b"PBDELTA1"
+    for block in blocks:
+        packed = lz_pack(block)
+        out += struct.pack("<II", len(block), len(packed)) + packed
+    return out
 
 
 def run(*cmd):
@@ -164,19 +163,14 @@ class PackAssetsTest(unittest.TestCase):
         self.assertIn("1 left out", done.stdout)
 
     def test_an_animation_with_deltas_keeps_its_first_picture_as_it_is_and_no_other(self):
-        frames = ["fox_1.png", "fox_2.png", "fox_3.png"]
-        deltas = deltas_file(frames)
-        self.assertLess(len(deltas), len(deltas_payload(frames)) + 12)  # the fixture packs
+        deltas = deltas_file(["fox_1.png", "fox_2.png", "fox_3.png"])
         self.write(os.path.join(self.art, "fox.deltas"), deltas)
         done = self.pack("--frame-deltas", "fox.deltas")
         self.assertEqual(done.returncode, 0, done.stderr)
         packed = sorted(os.listdir(self.out))
         self.assertEqual(packed, sorted(set(self.files) - {"fox_2.png", "fox_3.png"} |
                                         {"fox.deltas"}))
-        # The deltas unpacked: the same payload as one run of literals.
-        payload = deltas_payload(frames)
-        unpacked = b"PBDELTA1" + struct.pack("<I", len(payload)) + varint(len(payload)) + payload
-        for name, data in (("fox.deltas", unpacked), ("fox_1.png", self.files["fox_1.png"])):
+        for name, data in (("fox.deltas", deltas), ("fox_1.png", self.files["fox_1.png"])):
             with open(os.path.join(self.out, name), "rb") as f:
                 self.assertEqual(f.read(), data, name)
         self.assertLess(os.path.getsize(os.path.join(self.out, "dot.png")),
@@ -200,7 +194,8 @@ class PackAssetsTest(unittest.TestCase):
                                 deltas_file(["fox_1.png", "wolf_2.png"])),
              ("--frame-deltas", "fox.deltas"), "wolf_2.png"),
             ("a damaged deltas file",
-             lambda: self.write(os.path.join(self.art, "fox.deltas"), b"PBDELTA1\x40\0\0\0\x90"),
+             lambda: self.write(os.path.join(self.art, "fox.deltas"),
+                                b"PBDELTA1\x40\0\0\0\x02\0\0\0\x90\x90"),
              ("--frame-deltas", "fox.deltas"), "fox.deltas"),
         ]
         for what, spoil, extra, named in cases:
