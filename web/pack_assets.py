@@ -2,14 +2,17 @@
 """Gathers the art the web page packs into salon.data, smaller than the generated folder.
 
     pack_assets.py --manifest assets/manifest.txt --from build/assets --to DIR [--jobs N]
-                   [--leave-out NAME ...] [--frame-deltas NAME]
+                   [--leave-out NAME ...] [--frame-deltas NAME] [--pack-png TOOL]
 
 Copies exactly the files the manifest names (the generated folder also holds the generator's
 own build files) into DIR, and deletes whatever else DIR holds. Each PNG's pixel data is
 deflated again at zlib's best level: the generator writes at a fast level, and every byte of
 salon.data is downloaded on a phone's first start. The filtered rows are kept as they are, so
 the picture decodes to the very same pixels; a PNG that would not get smaller is copied as it
-is. Files whose packed bytes are unchanged are not rewritten, so the page is not linked again
+is. With --pack-png (the native build's salon_pack_png) each PNG is also written in the
+smallest lossless form its pixels allow (a palette where it has at most 256 colours, grey, no
+alpha where it is opaque), and the smaller of the two is packed: the very same pixels again.
+Files whose packed bytes are unchanged are not rewritten, so the page is not linked again
 for nothing. --leave-out names a file of the manifest that the page does without.
 
 --frame-deltas names an animation's deltas file that the art build may have made beside the
@@ -27,6 +30,7 @@ import argparse
 import multiprocessing
 import os
 import struct
+import subprocess
 import sys
 import zlib
 
@@ -162,8 +166,25 @@ def delta_frame_names(path):
     return names
 
 
+def smallest_png(source, target, packed, tool):
+    """The smaller of packed and the tool's smallest lossless form of the source."""
+    tmp = target + ".form"
+    try:
+        done = subprocess.run([tool, source, tmp], capture_output=True, text=True)
+        if done.returncode != 0:
+            raise PackError(done.stderr.strip() or f"{tool} failed on {source}")
+        with open(tmp, "rb") as f:
+            form = f.read()
+    except OSError as e:
+        raise PackError(f"{tool}: cannot be run ({e.strerror})")
+    finally:
+        if os.path.exists(tmp):
+            os.remove(tmp)
+    return form if len(form) < len(packed) else packed
+
+
 def pack_one(job):
-    name, source, target, how = job
+    name, source, target, how, tool = job
     try:
         with open(source, "rb") as f:
             data = f.read()
@@ -172,6 +193,8 @@ def pack_one(job):
     try:
         if how == "png":
             packed = repack_png(data, source)
+            if tool:
+                packed = smallest_png(source, target, packed, tool)
         else:
             packed = data
     except PackError as e:
@@ -196,6 +219,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 1))
     parser.add_argument("--leave-out", action="append", default=[], metavar="NAME")
     parser.add_argument("--frame-deltas", action="append", default=[], metavar="NAME")
+    parser.add_argument("--pack-png", metavar="TOOL", help="salon_pack_png of a native build")
     args = parser.parse_args()
     try:
         names = manifest_names(args.manifest)
@@ -235,7 +259,7 @@ def main():
     def how(name):
         return "png" if name.lower().endswith(".png") and name not in as_is else "as is"
 
-    jobs = [(n, os.path.join(args.source, n), os.path.join(args.target, n), how(n))
+    jobs = [(n, os.path.join(args.source, n), os.path.join(args.target, n), how(n), args.pack_png)
             for n in kept]
     with multiprocessing.Pool(max(1, args.jobs)) as pool:
         results = pool.map(pack_one, jobs, chunksize=8)
