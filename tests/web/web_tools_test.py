@@ -3,8 +3,10 @@
 salon.data) and web/finish_page.py --restamp (the build's name in the page and its worker).
 
     web_tools_test.py --web web --make-icon build/tools/salon_make_icon
+                      --pack-png build/tools/salon_pack_png
 
-salon_make_icon (libpng) reads each packed PNG back, so a broken chunk or checksum fails.
+salon_make_icon (libpng) reads each packed PNG back, so a broken chunk or checksum fails;
+salon_pack_png --same compares the pixels of each picture packed in another form.
 """
 
 import argparse
@@ -41,6 +43,27 @@ def png(width, height, level, seed):
     half = len(data) // 2
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", head) + chunk(b"IDAT", data[:half]) +
             chunk(b"IDAT", data[half:]) + chunk(b"IEND", b""))
+
+
+def rgba_png(width, height, pixel):
+    """An RGBA PNG, rows unfiltered at level 1, of pixel(x, y) -> (r, g, b, a)."""
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        for x in range(width):
+            rows += bytes(pixel(x, y))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    head = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", head) +
+            chunk(b"IDAT", zlib.compress(bytes(rows), 1)) + chunk(b"IEND", b""))
+
+
+def png_form(data):
+    """(bit depth, colour type) of a PNG's header."""
+    return data[24], data[25]
 
 
 def inflated_rows(data):
@@ -208,6 +231,86 @@ class PackAssetsTest(unittest.TestCase):
                 self.assertIn(named, done.stderr, what)
 
 
+class PackFormsTest(unittest.TestCase):
+    """With salon_pack_png each picture goes in the smallest lossless form its pixels allow."""
+
+    # name: (picture, the form it must be packed in: bit depth, colour type)
+    PICTURES = {
+        # three colours, one of them half transparent: a 2-bit palette with tRNS
+        "few.png": (rgba_png(64, 48, lambda x, y: ((200, 30, 90, 255), (0, 0, 0, 0),
+                                                   (10, 220, 40, 128))[(x // 8 + y // 5) % 3]),
+                    (2, 3)),
+        # 200 colours, each opaque: an 8-bit palette
+        "many.png": (rgba_png(80, 60, lambda x, y: (lambda i: (i * 37 % 256, i * 91 % 256,
+                                                               i * 53 % 256, 255))(
+                                  (x * x * 31 + y * 17 + x * y) % 200)),
+                     (8, 3)),
+        # grey with far more than 256 grey-alpha pairs: grey and alpha
+        "soft grey.png": (rgba_png(90, 40, lambda x, y: (x * 2, x * 2, x * 2, (y * 6 + x) % 256)),
+                          (8, 4)),
+        # opaque, with thousands of colours: RGB, no alpha
+        "photo.png": (rgba_png(96, 64, lambda x, y: (x * 2, y * 3, (x * y) % 256, 255)), (8, 2)),
+        # thousands of colours and alphas: stays RGBA
+        "glass.png": (rgba_png(96, 64, lambda x, y: (x * 2, y * 3, (x + y) % 256,
+                                                     (x * 5 + y * 3) % 256)), (8, 6)),
+    }
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="salon-pack-forms-test-")
+        self.art = os.path.join(self.work, "art")
+        self.out = os.path.join(self.work, "packed")
+        os.makedirs(self.art)
+        for name, (data, _) in self.PICTURES.items():
+            with open(os.path.join(self.art, name), "wb") as f:
+                f.write(data)
+        self.manifest = os.path.join(self.work, "manifest.txt")
+        with open(self.manifest, "w", encoding="utf-8") as f:
+            f.write("".join(f"{n} | kind | - | - | - | -\n" for n in self.PICTURES))
+
+    def tearDown(self):
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def same(self, a, b):
+        return subprocess.run([ARGS.pack_png, "--same", a, b], capture_output=True, text=True)
+
+    def test_every_picture_in_its_smallest_form_with_the_same_pixels(self):
+        done = run(os.path.join(ARGS.web, "pack_assets.py"), "--manifest", self.manifest,
+                   "--from", self.art, "--to", self.out, "--pack-png", ARGS.pack_png)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        for name, (data, form) in self.PICTURES.items():
+            with self.subTest(name):
+                packed_path = os.path.join(self.out, name)
+                with open(packed_path, "rb") as f:
+                    packed = f.read()
+                self.assertEqual(png_form(packed), form)
+                self.assertLess(len(packed), len(data))
+                compared = self.same(os.path.join(self.art, name), packed_path)
+                self.assertEqual(compared.returncode, 0, compared.stderr)
+                read = subprocess.run([ARGS.make_icon, packed_path, "--colours"],
+                                      capture_output=True, text=True)
+                self.assertEqual(read.returncode, 0, read.stderr)
+
+    def test_the_comparison_finds_one_changed_pixel(self):
+        a, b = os.path.join(self.work, "a.png"), os.path.join(self.work, "b.png")
+        for path, alpha in ((a, 128), (b, 129)):
+            with open(path, "wb") as f:
+                f.write(rgba_png(20, 10, lambda x, y: (x, y, 5, alpha if (x, y) == (13, 7)
+                                                       else 255)))
+        compared = self.same(a, b)
+        self.assertEqual(compared.returncode, 1)
+        self.assertIn("(13, 7)", compared.stderr)
+        self.assertEqual(self.same(a, a).returncode, 0)
+
+    def test_a_broken_picture_is_named(self):
+        path = os.path.join(self.art, "few.png")
+        with open(path, "r+b") as f:
+            f.truncate(50)
+        done = run(os.path.join(ARGS.web, "pack_assets.py"), "--manifest", self.manifest,
+                   "--from", self.art, "--to", self.out, "--pack-png", ARGS.pack_png)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn("few.png", done.stderr)
+
+
 class RestampTest(unittest.TestCase):
     FILES = ["salon.html", "start.js", "salon.js", "salon.wasm", "salon.data",
              "manifest.webmanifest", "icon-192.png", "icon-512.png", "icon-maskable-512.png"]
@@ -268,5 +371,6 @@ if __name__ == "__main__":
     parser = argparse.ArgumentParser()
     parser.add_argument("--web", required=True)
     parser.add_argument("--make-icon", required=True)
+    parser.add_argument("--pack-png", required=True)
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0]] + rest)
