@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -71,7 +72,8 @@ struct Form {
   int bit_depth = 8;
   int channels = 4;  // bytes a pixel before packing bits
   std::vector<png_color> palette;
-  std::vector<png_byte> alphas;  // tRNS: the palette's first entries' alpha
+  std::vector<png_byte> alphas;   // tRNS: the palette's first entries' alpha
+  std::map<uint32_t, int> index;  // RGBA -> palette entry
 };
 
 void on_write(png_structp p, png_bytep data, png_size_t n) {
@@ -122,7 +124,7 @@ Bytes encode(const Form& form, const std::vector<Bytes>& rows, unsigned width, u
 using Rows = std::vector<Bytes>;
 
 // The picture's rows in a form: each pixel's bytes from its RGBA (palette: its index).
-Rows rows_of(const Picture& pic, const Form& form, const std::map<uint32_t, int>& index) {
+Rows rows_of(const Picture& pic, const Form& form) {
   Rows rows(pic.height, Bytes(static_cast<size_t>(pic.width) * form.channels));
   for (unsigned y = 0; y < pic.height; ++y) {
     const unsigned char* p = &pic.rgba[static_cast<size_t>(y) * pic.width * 4];
@@ -131,7 +133,7 @@ Rows rows_of(const Picture& pic, const Form& form, const std::map<uint32_t, int>
       switch (form.colour_type) {
         case PNG_COLOR_TYPE_PALETTE:
           *out++ = static_cast<unsigned char>(
-              index.at(uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]));
+              form.index.at(uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]));
           break;
         case PNG_COLOR_TYPE_GRAY:
           *out++ = p[0];
@@ -159,39 +161,52 @@ Bytes smallest(const Bytes& original, const Picture& pic) {
     const unsigned char* p = &pic.rgba[i];
     opaque = opaque && p[3] == 255;
     grey = grey && p[0] == p[1] && p[1] == p[2];
-    if (colours.size() <= 256)
-      colours.emplace(uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3], 0);
+    if (colours.size() <= 256) ++colours[uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]];
   }
   std::vector<Form> forms;
-  std::map<uint32_t, int> index;
   if (colours.size() <= 256) {
-    Form f;
-    f.colour_type = PNG_COLOR_TYPE_PALETTE;
-    f.channels = 1;
-    const size_t n = colours.size();
-    f.bit_depth = n <= 2 ? 1 : n <= 4 ? 2 : n <= 16 ? 4 : 8;
-    // The translucent colours first, so that tRNS holds only theirs.
-    std::vector<uint32_t> order;
-    for (const auto& [c, _] : colours)
-      order.push_back(c);
-    std::stable_sort(order.begin(), order.end(),
-                     [](uint32_t a, uint32_t b) { return (a & 255) < (b & 255); });
-    for (uint32_t c : order) {
-      index[c] = static_cast<int>(f.palette.size());
-      f.palette.push_back({png_byte(c >> 24), png_byte(c >> 16), png_byte(c >> 8)});
-      if ((c & 255) != 255) f.alphas.push_back(png_byte(c & 255));
+    // The translucent colours first, so that tRNS holds only theirs; within each group the
+    // order that deflates best depends on the picture, so a few are tried.
+    auto luma = [](uint32_t c) {
+      return 299 * (c >> 24) + 587 * (c >> 16 & 255) + 114 * (c >> 8 & 255);
+    };
+    const std::vector<std::function<bool(uint32_t, uint32_t)>> orders = {
+        [](uint32_t a, uint32_t b) { return (a & 255) < (b & 255); },
+        [&](uint32_t a, uint32_t b) {
+          return (a & 255) != (b & 255) ? (a & 255) < (b & 255) : luma(a) < luma(b);
+        },
+        [&](uint32_t a, uint32_t b) {
+          const bool ta = (a & 255) != 255, tb = (b & 255) != 255;
+          return ta != tb ? ta : colours.at(a) > colours.at(b);
+        },
+    };
+    for (const auto& before : orders) {
+      Form f;
+      f.colour_type = PNG_COLOR_TYPE_PALETTE;
+      f.channels = 1;
+      const size_t n = colours.size();
+      f.bit_depth = n <= 2 ? 1 : n <= 4 ? 2 : n <= 16 ? 4 : 8;
+      std::vector<uint32_t> order;
+      for (const auto& [c, _] : colours)
+        order.push_back(c);
+      std::stable_sort(order.begin(), order.end(), before);
+      for (uint32_t c : order) {
+        f.index[c] = static_cast<int>(f.palette.size());
+        f.palette.push_back({png_byte(c >> 24), png_byte(c >> 16), png_byte(c >> 8)});
+        if ((c & 255) != 255) f.alphas.push_back(png_byte(c & 255));
+      }
+      forms.push_back(f);
     }
-    forms.push_back(f);
   }
   if (grey)
     forms.push_back(
-        {opaque ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_GRAY_ALPHA, 8, opaque ? 1 : 2, {}, {}});
-  if (opaque) forms.push_back({PNG_COLOR_TYPE_RGB, 8, 3, {}, {}});
-  forms.push_back({PNG_COLOR_TYPE_RGBA, 8, 4, {}, {}});
+        {opaque ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_GRAY_ALPHA, 8, opaque ? 1 : 2, {}, {}, {}});
+  if (opaque) forms.push_back({PNG_COLOR_TYPE_RGB, 8, 3, {}, {}, {}});
+  forms.push_back({PNG_COLOR_TYPE_RGBA, 8, 4, {}, {}, {}});
 
   Bytes best = original;
   for (const Form& form : forms) {
-    const Rows rows = rows_of(pic, form, index);
+    const Rows rows = rows_of(pic, form);
     // Palettes deflate best unfiltered as a rule, true colour with filters chosen a row at a
     // time; both are tried, the bytes decide.
     for (int filters : {PNG_FILTER_NONE, PNG_ALL_FILTERS}) {
