@@ -13,6 +13,7 @@
 // --same exits 0 when both pictures decode to the same RGBA pixels and 1 (naming the first
 // difference) when not: the packing's test checks every packed picture with it.
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -85,9 +86,10 @@ void on_error(png_structp p, png_const_charp) {
   png_longjmp(p, 1);
 }
 
-// One form of the picture at zlib's best level, with the given row filters; empty on failure.
+// One form of the picture at zlib's best level, with the given row filters and deflate
+// strategy; empty on failure.
 Bytes encode(const Form& form, const std::vector<Bytes>& rows, unsigned width, unsigned height,
-             int filters) {
+             int filters, int strategy) {
   Bytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -111,6 +113,7 @@ Bytes encode(const Form& form, const std::vector<Bytes>& rows, unsigned width, u
   }
   png_set_filter(png, PNG_FILTER_TYPE_BASE, filters);
   png_set_compression_level(png, 9);
+  png_set_compression_strategy(png, strategy);
   png_set_compression_mem_level(png, 9);
   png_write_info(png, info);
   if (form.bit_depth < 8) png_set_packing(png);
@@ -207,12 +210,15 @@ Bytes smallest(const Bytes& original, const Picture& pic) {
   Bytes best = original;
   for (const Form& form : forms) {
     const Rows rows = rows_of(pic, form);
-    // Palettes deflate best unfiltered as a rule, true colour with filters chosen a row at a
-    // time; both are tried, the bytes decide.
-    for (int filters : {PNG_FILTER_NONE, PNG_ALL_FILTERS}) {
-      Bytes out = encode(form, rows, pic.width, pic.height, filters);
-      if (!out.empty() && out.size() < best.size()) best = std::move(out);
-    }
+    // Which row filter and deflate strategy make the fewest bytes depends on the picture
+    // (the art's flat areas mostly deflate best unfiltered, its gradients filtered): each
+    // filter alone and libpng's choice row by row, with either strategy; the bytes decide.
+    for (int filters :
+         {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_PAETH, PNG_ALL_FILTERS})
+      for (int strategy : {Z_DEFAULT_STRATEGY, Z_FILTERED}) {
+        Bytes out = encode(form, rows, pic.width, pic.height, filters, strategy);
+        if (!out.empty() && out.size() < best.size()) best = std::move(out);
+      }
   }
   return best;
 }
