@@ -243,7 +243,7 @@ class PackFormsTest(unittest.TestCase):
         # 200 colours, each opaque: an 8-bit palette
         "many.png": (rgba_png(80, 60, lambda x, y: (lambda i: (i * 37 % 256, i * 91 % 256,
                                                                i * 53 % 256, 255))(
-                                  (x * x * 31 + y * 17 + x * y) % 200)),
+                                  (x * 73856093 ^ y * 19349663) % 200)),
                      (8, 3)),
         # grey with far more than 256 grey-alpha pairs: grey and alpha
         "soft grey.png": (rgba_png(90, 40, lambda x, y: (x * 2, x * 2, x * 2, (y * 6 + x) % 256)),
