@@ -1,6 +1,9 @@
 // The headless SDL device draws what the core hands it where the node contract says:
 // position, anchor, scale, clockwise rotation, flips and opacity, on a y-up world.
 #include <gtest/gtest.h>
+#ifdef SALON_TEST_LIBPNG
+#include <png.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -192,6 +195,83 @@ TEST_F(SdlDeviceTest, ImagesLoadWithTheirSizeOrFailWithAReason) {
   EXPECT_EQ(w.device->load_texture(w.dir + "/folder.png", &error), nullptr);
   EXPECT_NE(error.find("directory"), std::string::npos) << error;
 }
+
+#ifdef SALON_TEST_LIBPNG
+// The web page packs each picture in its smallest lossless form: palettes with transparency,
+// grey, grey with alpha, RGB. Each must decode to the very RGBA it was made of.
+TEST_F(SdlDeviceTest, PalettesAndGreyFormsDecodeToTheirRgba) {
+  struct Form {
+    const char* name;
+    png_uint_32 format;  // in memory, as libpng writes it
+    int colour_type;     // in the file
+    std::vector<Rgba> colours;
+  };
+  const Form forms[] = {
+      {"palette",
+       PNG_FORMAT_RGBA_COLORMAP,
+       3,
+       {{200, 30, 90, 255}, {0, 0, 0, 0}, {10, 220, 40, 128}}},
+      {"grey", PNG_FORMAT_GRAY, 0, {{0, 0, 0, 255}, {90, 90, 90, 255}, {250, 250, 250, 255}}},
+      {"grey alpha", PNG_FORMAT_GA, 4, {{0, 0, 0, 0}, {90, 90, 90, 40}, {250, 250, 250, 255}}},
+      {"rgb", PNG_FORMAT_RGB, 2, {{1, 2, 3, 255}, {90, 180, 30, 255}, {250, 0, 250, 255}}},
+  };
+  const int width = 12, height = 6;
+  auto colour_at = [](int x, int y) { return (x / 2 + y) % 3; };
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.name);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = form.format;
+    const int channels = PNG_IMAGE_PIXEL_CHANNELS(form.format);
+    std::vector<uint8_t> pixels, colormap;
+    for (const Rgba& c : form.colours)
+      colormap.insert(colormap.end(), {c.r, c.g, c.b, c.a});
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const int i = colour_at(x, y);
+        const Rgba& c = form.colours[i];
+        if (form.format == PNG_FORMAT_RGBA_COLORMAP)
+          pixels.push_back(static_cast<uint8_t>(i));
+        else if (channels == 1)
+          pixels.push_back(c.r);
+        else if (channels == 2)
+          pixels.insert(pixels.end(), {c.r, c.a});
+        else
+          pixels.insert(pixels.end(), {c.r, c.g, c.b});
+      }
+    image.colormap_entries = static_cast<png_uint_32>(form.colours.size());
+    const std::string path = w.dir + "/" + form.name + ".png";
+    ASSERT_TRUE(png_image_write_to_file(
+        &image, path.c_str(), 0, pixels.data(), 0,
+        form.format == PNG_FORMAT_RGBA_COLORMAP ? colormap.data() : nullptr))
+        << image.message;
+    std::string bytes;
+    {
+      std::ifstream in(path, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 26u);
+    ASSERT_EQ(bytes[25], form.colour_type);  // the form the test is about
+
+    int w_out = 0, h_out = 0;
+    std::vector<uint8_t> bgra;
+    std::string error;
+    ASSERT_TRUE(w.device->decode_pixels(path, &w_out, &h_out, &bgra, &error)) << error;
+    ASSERT_EQ(w_out, width);
+    ASSERT_EQ(h_out, height);
+    ASSERT_EQ(bgra.size(), size_t(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const uint8_t* p = &bgra[(size_t(y) * width + x) * 4];
+        const Rgba& c = form.colours[colour_at(x, y)];
+        ASSERT_EQ((Rgba{p[2], p[1], p[0], p[3]}), c) << "at (" << x << ", " << y << ")";
+      }
+    EXPECT_NE(w.device->load_texture(path, &error), nullptr) << error;
+  }
+}
+#endif
 
 TEST_F(SdlDeviceTest, TheTextureCacheDecodesEachFileOncePerRun) {
   TextureCache& cache = w.director->textures();
