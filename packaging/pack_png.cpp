@@ -8,7 +8,8 @@
 // tRNS, 1, 2, 4 or 8 bits a pixel) where it has at most 256 colours, grey where every pixel
 // is R=G=B, and no alpha channel where every pixel is opaque. The generator writes plain RGBA
 // at a fast level; most of the art has few colours or no transparency, and every byte is
-// downloaded on a phone's first start. A picture with 16-bit samples is copied as it is.
+// downloaded on a phone's first start. A picture with 16-bit samples is copied as it is. What
+// is written has been read back and found the same pixels.
 //
 // --same exits 0 when both pictures decode to the same RGBA pixels and 1 (naming the first
 // difference) when not: the packing's test checks every packed picture with it.
@@ -251,6 +252,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   const Bytes out = a.deep ? a_bytes : smallest(a_bytes, a);
+  // Read back before it is kept: a form that did not give the same pixels is a fault here.
+  Picture back;
+  if (!decode(out, &back, &error) || back.width != a.width || back.height != a.height ||
+      back.rgba != a.rgba)
+    return fail(std::string(a_path) + ": its smaller form does not decode to the same pixels");
   std::ofstream f(argv[2], std::ios::binary | std::ios::trunc);
   if (!f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size())))
     return fail(std::string(argv[2]) + ": cannot be written");
