@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/frame_deltas.h"
+
 namespace {
 
 constexpr int kTile = 8;
@@ -58,21 +60,6 @@ bool decode(Frame& f, std::string* error) {
   for (size_t i = 3; had_alpha && f.opaque && i < f.bgra.size(); i += 4)
     f.opaque = f.bgra[i] == 0xFF;
   return true;
-}
-
-// The game's fingerprint of a file (engine/core/frame_deltas.cpp, file_fingerprint).
-uint64_t fingerprint(const std::string& bytes) {
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ bytes.size();
-  size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    uint64_t w;
-    std::memcpy(&w, bytes.data() + i, 8);
-    h = (h ^ (w * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull;
-    h ^= h >> 29;
-  }
-  for (; i < bytes.size(); ++i)
-    h = (h ^ static_cast<uint8_t>(bytes[i])) * 0x100000001B3ull;
-  return h ^ (h >> 32);
 }
 
 void put(std::string& out, uint64_t v, int bytes) {
@@ -213,7 +200,7 @@ int main(int argc, char** argv) {
     put(index, f.name.size(), 2);
     index += f.name;
     put(index, f.bytes.size(), 4);
-    put(index, fingerprint(f.bytes), 8);
+    put(index, engine::file_fingerprint(f.bytes), 8);
     put(index, f.opaque ? 1 : 0, 1);
   }
   std::string first;

@@ -45,20 +45,6 @@ bool read_varint(const uint8_t*& p, const uint8_t* end, size_t* v) {
 
 }  // namespace
 
-uint64_t file_fingerprint(std::string_view bytes) {
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ bytes.size();
-  size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    uint64_t w;
-    std::memcpy(&w, bytes.data() + i, 8);
-    h = (h ^ (w * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull;
-    h ^= h >> 29;
-  }
-  for (; i < bytes.size(); ++i)
-    h = (h ^ static_cast<uint8_t>(bytes[i])) * 0x100000001B3ull;
-  return h ^ (h >> 32);
-}
-
 bool unpack_lz(std::string_view packed, size_t size, std::vector<uint8_t>* out) {
   // Every byte is written below; a buffer kept from the last frame is not cleared first.
   out->resize(size);

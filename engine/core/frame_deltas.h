@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,7 +50,21 @@ struct FrameDeltas {
 };
 
 // A fast 64-bit hash of a file's bytes, the fingerprint the deltas keep of each picture.
-uint64_t file_fingerprint(std::string_view bytes);
+// Inline, and free of the rest of the engine, so the build tool that writes the file
+// computes it with this very code.
+inline uint64_t file_fingerprint(std::string_view bytes) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ bytes.size();
+  size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, bytes.data() + i, 8);
+    h = (h ^ (w * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  }
+  for (; i < bytes.size(); ++i)
+    h = (h ^ static_cast<uint8_t>(bytes[i])) * 0x100000001B3ull;
+  return h ^ (h >> 32);
+}
 
 // Reads a deltas file's index (the frames themselves stay packed); false with *error when it
 // is not one.
