@@ -4,7 +4,7 @@
 # built once and cached outside the checkout; the browser test plays it in headless Chromium),
 # then the AddressSanitizer + UndefinedBehaviorSanitizer preset with every sanitizer error
 # fatal, then a short libFuzzer run of every reader of outside input (scripts/fuzz.sh). Exits
-# non-zero on the first failure. SALON_JOBS sets the build parallelism (default: every core).
+# non-zero on the first failure. SALON_JOBS sets the build and test parallelism (default: every core; the window tests run on held clocks, each on its own display, so they take any parallelism).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -46,9 +46,9 @@ for preset in release web asan; do
     ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1" \
       UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
       LSAN_OPTIONS="suppressions=${PWD}/scripts/lsan.supp:print_suppressions=0" \
-      run_ctest --preset "${preset}"
+      run_ctest --preset "${preset}" -j"${jobs}"
   else
-    run_ctest --preset "${preset}"
+    run_ctest --preset "${preset}" -j"${jobs}"
   fi
 done
 # Every reader of outside input under libFuzzer, a bounded smoke of about a minute in all
