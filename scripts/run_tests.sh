@@ -4,7 +4,8 @@
 # built once and cached outside the checkout; the browser test plays it in headless Chromium),
 # then the AddressSanitizer + UndefinedBehaviorSanitizer preset with every sanitizer error
 # fatal, then a short libFuzzer run of every reader of outside input (scripts/fuzz.sh). Exits
-# non-zero on the first failure. SALON_JOBS sets the build and test parallelism (default: every core; the window tests run on held clocks, each on its own display, so they take any parallelism).
+# non-zero on the first failure. SALON_JOBS sets the build and test parallelism (default: every
+# core; the window tests run on held clocks, each on its own display, so they take any).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
