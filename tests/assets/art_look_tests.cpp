@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "asset_support.h"
 #include "manifest.h"
 
 namespace fs = std::filesystem;
@@ -28,22 +29,8 @@ using salon_art::Manifest;
 
 namespace {
 
-const Manifest& manifest() {
-  static Manifest m = [] {
-    Manifest out;
-    std::string error;
-    if (!salon_art::load_manifest(SALON_ASSET_MANIFEST, out, error)) ADD_FAILURE() << error;
-    return out;
-  }();
-  return m;
-}
-
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using asset_support::manifest;
+using asset_support::read_file;
 
 struct Image {
   int w = 0, h = 0;
@@ -51,24 +38,11 @@ struct Image {
 };
 
 bool decode(const fs::path& p, Image& out) {
-  png_image img;
-  std::memset(&img, 0, sizeof img);
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&img, p.c_str())) return false;
-  img.format = PNG_FORMAT_RGBA;
-  out.rgba.resize(PNG_IMAGE_SIZE(img));
-  out.w = static_cast<int>(img.width);
-  out.h = static_cast<int>(img.height);
-  bool ok = png_image_finish_read(&img, nullptr, out.rgba.data(), 0, nullptr) != 0;
-  png_image_free(&img);
-  return ok;
+  return asset_support::decode_png(p, out.rgba, out.w, out.h);
 }
 
 fs::path scratch(const std::string& tag) {
-  fs::path d = fs::temp_directory_path() / ("salon_look_" + tag + "_" + std::to_string(::getpid()));
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
+  return asset_support::fresh_dir("look_" + tag);
 }
 
 int run(const std::string& cmd) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "asset_support.h"
 #include "manifest.h"
 
 namespace fs = std::filesystem;
@@ -24,22 +25,12 @@ using salon_art::Manifest;
 
 namespace {
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-const Manifest& manifest() {
-  static Manifest m = [] {
-    Manifest out;
-    std::string error;
-    if (!salon_art::load_manifest(SALON_ASSET_MANIFEST, out, error)) ADD_FAILURE() << error;
-    return out;
-  }();
-  return m;
-}
+using asset_support::decode_png;
+using asset_support::fresh_dir;
+using asset_support::manifest;
+using asset_support::read_file;
+using asset_support::run_generator;
+using asset_support::RunResult;
 
 fs::path asset(const std::string& name) {
   return fs::path(SALON_ASSETS_DIR) / name;
@@ -76,21 +67,6 @@ PngInfo png_header(const std::string& bytes) {
   return info;
 }
 
-// Decodes a PNG to RGBA with libpng's simplified reader.
-bool decode_png(const fs::path& p, std::vector<uint8_t>& rgba, int& w, int& h) {
-  png_image img;
-  std::memset(&img, 0, sizeof img);
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&img, p.c_str())) return false;
-  img.format = PNG_FORMAT_RGBA;
-  rgba.resize(PNG_IMAGE_SIZE(img));
-  w = static_cast<int>(img.width);
-  h = static_cast<int>(img.height);
-  bool ok = png_image_finish_read(&img, nullptr, rgba.data(), 0, nullptr) != 0;
-  png_image_free(&img);
-  return ok;
-}
-
 // The keys of a plist <dict>, with the text of each value element.
 std::map<std::string, std::string> plist_values(const std::string& xml) {
   std::map<std::string, std::string> out;
@@ -107,31 +83,6 @@ std::map<std::string, std::string> plist_values(const std::string& xml) {
     pos = stop;
   }
   return out;
-}
-
-struct RunResult {
-  int exit_code = -1;
-  std::string err;
-};
-
-RunResult run_generator(const std::string& args) {
-  fs::path err_file = fs::temp_directory_path() / ("salon_gen_err_" + std::to_string(::getpid()));
-  std::string cmd = std::string("\"") + SALON_ASSET_GEN + "\" " + args + " 2>\"" +
-                    err_file.string() + "\" >/dev/null";
-  int status = std::system(cmd.c_str());
-  RunResult r;
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.err = read_file(err_file);
-  fs::remove(err_file);
-  return r;
-}
-
-fs::path fresh_dir(const std::string& tag) {
-  fs::path d =
-      fs::temp_directory_path() / ("salon_assets_" + tag + "_" + std::to_string(::getpid()));
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
 }
 
 // The particle keys the engine's loader reads (docs/assets.md lists the same).

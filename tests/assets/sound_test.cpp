@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "asset_support.h"
 #include "manifest.h"
 
 namespace fs = std::filesystem;
@@ -25,26 +26,18 @@ using salon_art::Kind;
 
 namespace {
 
+using asset_support::read_file;
+
 // The game's mixer: 44.1 kHz, 16-bit, stereo (engine/audio/sdl_audio.cpp).
 constexpr int kGameRate = 44100;
 constexpr int kGameChannels = 2;
 // The game's music volume with the sound on (0.5), in dB; effects play at 1.
 const double kMusicVolumeDb = 20 * std::log10(0.5);
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 const std::vector<Entry>& sounds() {
   static std::vector<Entry> out = [] {
-    salon_art::Manifest m;
-    std::string error;
-    if (!salon_art::load_manifest(SALON_ASSET_MANIFEST, m, error)) ADD_FAILURE() << error;
     std::vector<Entry> v;
-    for (const Entry& e : m.entries)
+    for (const Entry& e : asset_support::manifest().entries)
       if (e.kind == Kind::kSound || e.kind == Kind::kMusic) v.push_back(e);
     return v;
   }();
@@ -368,13 +361,9 @@ TEST(Sounds, AllTogetherFitInTwoMegabytes) {
 }
 
 int run(const std::string& args, std::string& err) {
-  fs::path err_file = fs::temp_directory_path() / ("salon_sound_err_" + std::to_string(getpid()));
-  std::string cmd = std::string("\"") + SALON_ASSET_GEN + "\" " + args + " 2>\"" +
-                    err_file.string() + "\" >/dev/null";
-  int status = std::system(cmd.c_str());
-  err = read_file(err_file);
-  fs::remove(err_file);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  asset_support::RunResult r = asset_support::run_generator(args);
+  err = r.err;
+  return r.exit_code;
 }
 
 // Speech comes from a synthesiser that remembers what it said last: a word made on its own
