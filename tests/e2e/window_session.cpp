@@ -375,8 +375,16 @@ void WindowTestBase::key(const std::string& name) {
 }
 
 Trace WindowTestBase::expect_record(const std::string& pattern) {
+  // On the held clock no game time passes while this waits; what may still be under way is
+  // the program's own start (the window shows before the game's first scene is traced), and a
+  // loaded machine can take a while over it.
   std::string error;
   Trace t = Trace::read(trace_path(), &error);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!t.first(pattern) && run.running() && std::chrono::steady_clock::now() < give_up) {
+    pause_for(0.02);
+    t = Trace::read(trace_path(), &error);
+  }
   EXPECT_NE(t.first(pattern), nullptr) << "no " << pattern << " in the trace (" << error << "):\n"
                                        << t.dump() << "\nstderr:\n"
                                        << run.err();
