@@ -4,7 +4,7 @@
 
 #include "engine/audio/audio_engine.h"
 #include "engine/store/store.h"
-#include "screens/front/Loading_Screen.h"
+#include "screens/routes.h"
 #include "state/shared_state.h"
 
 bool SalonApplication::application_did_finish_launching() {
@@ -29,7 +29,7 @@ bool SalonApplication::application_did_finish_launching() {
     temp->flush();
   }
 
-  d.run_with_scene(Loading_Screen::scene(d));
+  d.run_with_scene(salon::make_scene(d, salon::ScreenId::loading));
   return true;
 }
 

@@ -6,8 +6,8 @@
 #include "host/AdmobHelper.h"
 #include "screens/front/Baby_setting_panel.h"
 #include "screens/front/LanguageSelection.h"
-#include "screens/hub/level_screen.h"
 #include "screens/layout.h"
+#include "screens/routes.h"
 #include "screens/screen_common.h"
 #include "state/shared_state.h"
 
@@ -135,7 +135,7 @@ bool HelloWorld::on_touch_began(const engine::Touch& touch) {
   }
   if (salon::hits(play_button, p)) {
     salon::play_sound(d, "play_btn.mp3");
-    d.replace_scene(level_screen::scene(d));
+    salon::go_to(d, salon::ScreenId::hub);
   }
   if (salon::hits(video_button, p)) {
     salon::play_sound(d, "click.mp3");

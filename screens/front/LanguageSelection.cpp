@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "screens/front/HelloWorld.h"
+#include "screens/routes.h"
 #include "screens/screen_common.h"
 #include "state/shared_state.h"
 
@@ -106,6 +106,6 @@ void LanguageSelection::Button_TouchMethod(engine::MenuItemImage* sender) {
     set_language = &d.store();
     set_language->set_integer(kSetLanguageKey, tag + 1);
     set_language->flush();
-    d.replace_scene(HelloWorld::scene(d));
+    salon::go_to(d, salon::ScreenId::main_menu);
   }
 }

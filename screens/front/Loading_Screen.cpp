@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "host/AdmobHelper.h"
-#include "screens/front/HelloWorld.h"
 #include "screens/layout.h"
+#include "screens/routes.h"
 
 bool Loading_Screen::init() {
   // Keys on from the start: the back key must reach the exit dialog from the first frame.
@@ -37,7 +37,7 @@ void Loading_Screen::Sound(float) {
 void Loading_Screen::Replace_scene(float) {
   // The main-menu music takes over at the moment of the scene change, not before.
   director().audio().play_background_music("mainmenu.mp3", true);
-  director().replace_scene(HelloWorld::scene(director()));
+  salon::go_to(director(), salon::ScreenId::main_menu);
 }
 
 void Loading_Screen::on_back() {

@@ -2,16 +2,10 @@
 
 #include "engine/particles/particle_system.h"
 #include "host/AdmobHelper.h"
-#include "screens/front/HelloWorld.h"
 #include "screens/hub/hand_over.h"
 #include "screens/layout.h"
-#include "screens/result/photo_view_playarea.h"
+#include "screens/routes.h"
 #include "screens/screen_common.h"
-#include "screens/spa/Hair_Spa_Screen_Playarea.h"
-#include "screens/spa/Nail_Spa_Playarea.h"
-#include "screens/spa/spa_screen_playarea.h"
-#include "screens/styling/Dressup_playarea.h"
-#include "screens/styling/Makeup_screen_playarea.h"
 #include "state/shared_state.h"
 
 bool level_screen::init() {
@@ -56,7 +50,7 @@ bool level_screen::on_touch_began(const engine::Touch& touch) {
   }
   if (salon::hits(home_button, p)) {
     salon::play_sound(d, "click.mp3");
-    d.replace_scene(HelloWorld::scene(d));
+    salon::go_to(d, salon::ScreenId::main_menu);
   }
   if (salon::hits(face_spa_tile, p)) tile_tap(1, &level_screen::spa_replace);
   if (salon::hits(hair_spa_tile, p)) tile_tap(3, &level_screen::hair_replace);
@@ -108,22 +102,22 @@ void level_screen::particle(float) {
 }
 
 void level_screen::spa_replace(float) {
-  director().replace_scene(spa_screen_playarea::scene(director()));
+  salon::go_to(director(), salon::ScreenId::face_spa);
 }
 void level_screen::hair_replace(float) {
-  director().replace_scene(Hair_Spa_Screen_Playarea::scene(director()));
+  salon::go_to(director(), salon::ScreenId::hair_spa);
 }
 void level_screen::nail_replace(float) {
-  director().replace_scene(Nail_Spa_Playarea::scene(director()));
+  salon::go_to(director(), salon::ScreenId::nail_spa);
 }
 void level_screen::makeup_replace(float) {
-  director().replace_scene(Makeup_screen_playarea::scene(director()));
+  salon::go_to(director(), salon::ScreenId::makeup);
 }
 void level_screen::dress_replace(float) {
-  director().replace_scene(Dressup_playarea::scene(director()));
+  salon::go_to(director(), salon::ScreenId::dress_up);
 }
 void level_screen::photoview_replace(float) {
-  director().replace_scene(photo_view_playarea::scene(director()));
+  salon::go_to(director(), salon::ScreenId::photo_view);
 }
 
 void level_screen::set_touch_enable(float) {
@@ -131,5 +125,5 @@ void level_screen::set_touch_enable(float) {
 }
 
 void level_screen::on_back() {
-  director().replace_scene(HelloWorld::scene(director()));
+  salon::go_to(director(), salon::ScreenId::main_menu);
 }

@@ -1,7 +1,7 @@
 #include "screens/hub/settings_panel.h"
 
 #include "host/AdmobHelper.h"
-#include "screens/hub/level_screen.h"
+#include "screens/routes.h"
 #include "screens/screen_common.h"
 #include "state/shared_state.h"
 
@@ -169,7 +169,7 @@ void SettingsPanel::panel_enable(float) {
 }
 
 void SettingsPanel::goto_levelScreen(float) {
-  director().replace_scene(level_screen::scene(director()));
+  salon::go_to(director(), salon::ScreenId::hub);
 }
 
 }  // namespace salon

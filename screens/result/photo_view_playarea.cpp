@@ -6,8 +6,8 @@
 
 #include "host/AdmobHelper.h"
 #include "screens/hub/Setting_Playarea.h"
-#include "screens/hub/level_screen.h"
 #include "screens/layout.h"
+#include "screens/routes.h"
 #include "screens/screen_common.h"
 #include "state/shared_state.h"
 
@@ -279,7 +279,7 @@ void Self::build_popup_buttons() {
 
 void Self::level(engine::MenuItemImage*) {
   salon::play_sound(director(), "click.mp3");
-  director().replace_scene(level_screen::scene(director()));
+  salon::go_to(director(), salon::ScreenId::hub);
 }
 
 void Self::facebook(engine::MenuItemImage*) {
@@ -320,5 +320,5 @@ void Self::set_touch_enable(float) {
 }
 
 void Self::on_back() {
-  director().replace_scene(level_screen::scene(director()));
+  salon::go_to(director(), salon::ScreenId::hub);
 }

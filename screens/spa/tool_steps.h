@@ -46,7 +46,7 @@
 #include "engine/particles/particle_system.h"
 #include "screens/hints/hint_layer.h"
 #include "screens/hub/Setting_Playarea.h"
-#include "screens/hub/level_screen.h"
+#include "screens/routes.h"
 #include "screens/screen.h"
 
 namespace salon {
@@ -405,7 +405,7 @@ class ToolStepScreen : public Screen<D> {
   }
 
   // The back key: the hub at once.
-  void on_back() override { this->director().replace_scene(level_screen::scene(this->director())); }
+  void on_back() override { salon::go_to(this->director(), salon::ScreenId::hub); }
 
  private:
   // A step that moves on through its timer only, once its goal holds (a cucumber slice on

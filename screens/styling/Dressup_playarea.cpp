@@ -4,7 +4,7 @@
 
 #include "screens/hints/styling_hints.h"
 #include "screens/hub/Setting_Playarea.h"
-#include "screens/hub/level_screen.h"
+#include "screens/routes.h"
 #include "state/shared_state.h"
 
 namespace {
@@ -266,5 +266,5 @@ bool Dressup_playarea::init() {
 }
 
 void Dressup_playarea::on_back() {
-  director().replace_scene(level_screen::scene(director()));
+  salon::go_to(director(), salon::ScreenId::hub);
 }

@@ -4,7 +4,7 @@
 
 #include "screens/hints/styling_hints.h"
 #include "screens/hub/Setting_Playarea.h"
-#include "screens/hub/level_screen.h"
+#include "screens/routes.h"
 #include "state/shared_state.h"
 
 namespace {
@@ -322,5 +322,5 @@ void Makeup_screen_playarea::tool_arrows(engine::Vec2 p) {
 }
 
 void Makeup_screen_playarea::on_back() {
-  director().replace_scene(level_screen::scene(director()));
+  salon::go_to(director(), salon::ScreenId::hub);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/hub/level_screen.h"
 #include "screens/spa/spa_screen_playarea.h"
 #include "spa_world.h"
 #include "state/shared_state.h"
