@@ -250,7 +250,7 @@ bool Dressup_playarea::init() {
   for (const auto& b : kButtonsIn)
     (this->*b.button)->run_action(engine::move_to(0.5, at(b.to)));
 
-  build_thumbnails();
+  if (!build_thumbnails()) return false;
   const salon::LayoutRow video[] = {
       {.field = &video_button,
        .file = "video_ads_button.png",

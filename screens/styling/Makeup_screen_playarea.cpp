@@ -290,7 +290,7 @@ bool Makeup_screen_playarea::init() {
       {.field = &page_back_arrow, .file = "dress_up_back_button.png", .at = {1500, 905}},
   };
   salon::build_layout(*this, layout, x_scale, y_scale);
-  build_thumbnails();
+  if (!build_thumbnails()) return false;
   const salon::LayoutRow video[] = {
       {.field = &video_button,
        .file = "video_ads_button.png",
