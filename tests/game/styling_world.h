@@ -182,12 +182,19 @@ void expect_opening(std::span<const CategoryLook<S>> looks, const PanelLook& pan
           slides.insert((w.s->*k.thumbs)[i]);
     EXPECT_EQ(moving(*w.s), slides);
     float low = 1;
-    for (double t = 0; t < panel.open_lock + 0.2; t += kFrame) {
+    double low_at = 0;
+    for (double t = kFrame; t < panel.open_lock + 0.2; t += kFrame) {
       w.frames(1);
-      low = std::min(low, (w.s->*c.button)->scale_x());
+      if ((w.s->*c.button)->scale_x() < low) {
+        low = (w.s->*c.button)->scale_x();
+        low_at = t;
+      }
     }
     EXPECT_NEAR(lock_length(w.events), panel.open_lock, 1.5 * kFrame);
     EXPECT_NEAR(low, c.button_pulse > 0 ? 0.9f : 1.0f, 0.01) << "the button's pulse";
+    if (c.button_pulse > 0) {
+      EXPECT_NEAR(low_at, c.button_pulse, 1.5 * kFrame) << "the pulse's step";
+    }
     EXPECT_FLOAT_EQ((w.s->*c.button)->scale_x(), 1.0f);
     EXPECT_FLOAT_EQ((w.s->*c.button)->scale_y(), 1.0f);
     w.seconds(1);
@@ -202,9 +209,12 @@ void expect_opening(std::span<const CategoryLook<S>> looks, const PanelLook& pan
     for (const CategoryLook<S>& k : looks)
       if (&k != &c)
         expect_row(w.s->*k.thumbs, 1, 1500, w.leaving(k, c).row, std::string(k.name) + " leaving");
+    // Only the item worn from the start is ringed, and only while it is on the panel.
     if (c.worn_first <= 5) {
       EXPECT_TRUE(ringed(*w.s, mine[c.worn_first])) << "the item worn from the start";
     }
+    ASSERT_NE(hints_of(*w.s), nullptr);
+    EXPECT_EQ(hints_of(*w.s)->scene().worn.size(), c.worn_first <= 5 ? 1u : 0u);
   }
 }
 
@@ -282,6 +292,11 @@ void expect_put_on(std::span<const CategoryLook<S>> looks, const PanelLook& pane
     EXPECT_FLOAT_EQ(thumb->scale_y(), c.rest * w.s->y_scale);
     EXPECT_NEAR(lock_length(w.events), panel.reward_lock, 1.5 * kFrame);
     EXPECT_TRUE(ringed(*w.s, thumb));
+    if (c.worn_first != 3 && c.worn_first <= 5) {
+      EXPECT_FALSE(ringed(*w.s, (w.s->*c.thumbs)[c.worn_first])) << "no more worn";
+    }
+    ASSERT_NE(hints_of(*w.s), nullptr);
+    EXPECT_EQ(hints_of(*w.s)->scene().worn.size(), 1u);
   }
 }
 
