@@ -8,7 +8,8 @@
 //   static std::span<const Category<Self>> categories();
 //   static const PanelRules& rules();
 //   engine::Vec2 reward_spot() const;          // where the reward effect goes
-// and may hide the defaults below (leaving(), note_worn(), tool_arrows()).
+// and may hide the defaults below (leaving(), note_worn(), tool_arrows()). Its init() builds
+// its own layout first and then calls build_thumbnails(), which refuses broken rows.
 #pragma once
 
 #include <array>
