@@ -518,6 +518,8 @@ const BrokenRow kBroken[] = {
     {"a choice without its flag", [](Category<T>& c) { c.count = &dress_count; },
      "(Braclate %d_Penal.png): records a choice without its change flag, or the flag without "
      "the choice"},
+    {"no opening sound", [](Category<T>& c) { c.open_sound = ""; },
+     "(Braclate %d_Penal.png): names no sound for opening"},
     {"no way off the panel", [](Category<T>& c) { c.closing = nullptr; },
      "(Braclate %d_Penal.png): names no row to leave the panel by"},
 };
