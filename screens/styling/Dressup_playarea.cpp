@@ -21,6 +21,17 @@ constexpr float kIn = salon::kColumnX;
 constexpr float kOut = salon::kParkedX;
 constexpr engine::Vec2 kNextArrow = {726.44f, 171.56f};
 
+// Dresses, earrings and necklaces come back on both arrows to the column they open in.
+constexpr salon::Row5 kDressColumn = {750, 620, 495, 375, 255};
+constexpr salon::Row5 kEaringColumn = {750, 630, 515, 415, 300};
+constexpr salon::Row5 kNecklessColumn = {730, 630, 530, 420, 300};
+// Shoes and bracelets share their column and page slides.
+constexpr salon::Row5 kSmallColumn = {745, 610, 485, 365, 250};
+constexpr salon::Slide5 kSmallNextIn = {kIn, {725, 610, 485, 365, 260}};
+constexpr salon::Slide5 kSmallOut = {kOut, {760, 610, 500, 375, 250}};  // on either arrow
+constexpr salon::Slide5 kSmallBackIn = {kIn, {740, 610, 485, 365, 250}};
+constexpr salon::Slide5 kOutHigh = {kOut, {780, 680, 580, 480, 380}};
+
 const salon::Category<D> kCategories[] = {
     {.open = &D::hair_open,
      .button = &D::hair_button,
@@ -52,10 +63,10 @@ const salon::Category<D> kCategories[] = {
      .next_arrow_on_open = {726.44f, 170.56f},  // one point lower for the dresses
      .button_pulse = 0.2f,
      .parking = kPark,
-     .column = {750, 620, 495, 375, 255},
-     .next_in = {kIn, {750, 620, 495, 375, 255}},
+     .column = kDressColumn,
+     .next_in = {kIn, kDressColumn},
      .next_out = {kOut, {800, 650, 524, 414, 265}},
-     .back_in = {kIn, {750, 620, 495, 375, 255}},
+     .back_in = {kIn, kDressColumn},
      .back_out = {kOut, {800, 650, 524, 390, 265}},
      .closing = &kClosing},
     {.open = &D::earing_open,
@@ -70,10 +81,10 @@ const salon::Category<D> kCategories[] = {
      .next_arrow_on_open = kNextArrow,
      .button_pulse = 0.2f,
      .parking = kPark,
-     .column = {750, 630, 515, 415, 300},
-     .next_in = {kIn, {750, 630, 515, 415, 300}},
-     .next_out = {kOut, {780, 680, 580, 480, 380}},
-     .back_in = {kIn, {750, 630, 515, 415, 300}},
+     .column = kEaringColumn,
+     .next_in = {kIn, kEaringColumn},
+     .next_out = kOutHigh,
+     .back_in = {kIn, kEaringColumn},
      .back_out = {kOut, {280, 780, 680, 580, 480}},
      .closing = &kClosing},
     {.open = &D::neckless_open,
@@ -88,10 +99,10 @@ const salon::Category<D> kCategories[] = {
      .next_arrow_on_open = kNextArrow,
      .button_pulse = 0.2f,
      .parking = kPark,
-     .column = {730, 630, 530, 420, 300},
-     .next_in = {kIn, {730, 630, 530, 420, 300}},
-     .next_out = {kOut, {780, 680, 580, 480, 380}},
-     .back_in = {kIn, {730, 630, 530, 420, 300}},
+     .column = kNecklessColumn,
+     .next_in = {kIn, kNecklessColumn},
+     .next_out = kOutHigh,
+     .back_in = {kIn, kNecklessColumn},
      .back_out = {kOut, {780, 780, 680, 580, 480}},
      .closing = &kClosing},
     {.open = &D::shoe_open,
@@ -106,11 +117,11 @@ const salon::Category<D> kCategories[] = {
      .next_arrow_on_open = kNextArrow,
      .button_pulse = 0.2f,
      .parking = kPark,
-     .column = {745, 610, 485, 365, 250},
-     .next_in = {kIn, {725, 610, 485, 365, 260}},
-     .next_out = {kOut, {760, 610, 500, 375, 250}},
-     .back_in = {kIn, {740, 610, 485, 365, 250}},
-     .back_out = {kOut, {760, 610, 500, 375, 250}},
+     .column = kSmallColumn,
+     .next_in = kSmallNextIn,
+     .next_out = kSmallOut,
+     .back_in = kSmallBackIn,
+     .back_out = kSmallOut,
      .closing = &kClosing},
     {.open = &D::braclate_open,
      .button = &D::braclate_button,
@@ -124,11 +135,11 @@ const salon::Category<D> kCategories[] = {
      .next_arrow_on_open = kNextArrow,
      .button_pulse = 0.2f,
      .parking = kParkHairBraclate,
-     .column = {745, 610, 485, 365, 250},
-     .next_in = {kIn, {725, 610, 485, 365, 260}},
-     .next_out = {kOut, {760, 610, 500, 375, 250}},
-     .back_in = {kIn, {740, 610, 485, 365, 250}},
-     .back_out = {kOut, {760, 610, 500, 375, 250}},
+     .column = kSmallColumn,
+     .next_in = kSmallNextIn,
+     .next_out = kSmallOut,
+     .back_in = kSmallBackIn,
+     .back_out = kSmallOut,
      .closing = &kClosing},
 };
 
@@ -250,7 +261,7 @@ bool Dressup_playarea::init() {
   for (const auto& b : kButtonsIn)
     (this->*b.button)->run_action(engine::move_to(0.5, at(b.to)));
 
-  build_thumbnails();
+  if (!build_thumbnails()) return false;
   const salon::LayoutRow video[] = {
       {.field = &video_button,
        .file = "video_ads_button.png",

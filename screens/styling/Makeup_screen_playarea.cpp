@@ -12,7 +12,8 @@ namespace {
 using M = Makeup_screen_playarea;
 using salon::Row10;
 
-constexpr Row10 kParkLensHair = {770, 605, 580, 480, 380, 280, 780, 680, 580, 580};
+// Lens and hair park here; hair, and the lashes it pushes, leave the panel by it too.
+constexpr Row10 kHairRow = {770, 605, 580, 480, 380, 280, 780, 680, 580, 580};
 constexpr Row10 kParkLash = {770, 605, 580, 480, 380, 280, 780, 680, 580, 480};
 constexpr Row10 kParkLips = {780, 680, 580, 480, 380, 280, 780, 680, 580, 580};
 constexpr Row10 kParkOthers = {780, 680, 580, 480, 380, 280, 780, 680, 580, 480};
@@ -23,11 +24,17 @@ constexpr salon::Row5 kLashColumn = {915, 810, 695, 580, 465};
 constexpr Row10 kCloseLens = {810, 710, 610, 510, 510, 810, 710, 610, 510, 510};
 constexpr Row10 kCloseLashShadowBlush = {810, 710, 610, 510, 410, 310, 810, 710, 610, 510};
 constexpr Row10 kCloseLipsEarNeck = {810, 710, 610, 510, 410, 310, 810, 710, 610, 465};
-constexpr Row10 kCloseHair = {770, 605, 580, 480, 380, 280, 780, 680, 580, 580};
 
 constexpr float kIn = salon::kColumnX;
 constexpr float kOut = salon::kParkedX;
 constexpr engine::Vec2 kNextArrow = {725.44f, 375};
+
+// Page slides that several rows share.
+constexpr salon::Slide5 kInColumn = {kIn, kColumn};
+constexpr salon::Slide5 kOutHigh = {kOut, {780, 680, 580, 480, 380}};
+constexpr salon::Slide5 kBackOutWide = {kOut, {800, 650, 524, 390, 265}};
+constexpr salon::Slide5 kOutSmall = {kOut, {790, 650, 518, 376, 248}};
+constexpr salon::Slide5 kBackOutSmall = {kOut, {730, 620, 500, 370, 260}};
 
 // In the order the touch-down tests them, which is also the order the thumbnails are made.
 const salon::Category<M> kCategories[] = {
@@ -42,11 +49,11 @@ const salon::Category<M> kCategories[] = {
      .thumbnail_scale = 1.0f,
      .pulse_from = 0.8f,
      .next_arrow_on_open = {725.44f, 370},  // the lens rows sit a little lower
-     .parking = kParkLensHair,
+     .parking = kHairRow,
      .column = kColumn,
-     .next_in = {kIn, {925, 810, 695, 580, 465}},
+     .next_in = kInColumn,
      .next_out = {kOut, {810, 710, 610, 510, 410}},
-     .back_in = {kIn, {925, 810, 695, 580, 465}},
+     .back_in = kInColumn,
      .back_out = {7150, {925, 810, 695, 580, 580}},
      .closing = &kCloseLens},
     {.open = &M::hair_open,
@@ -58,13 +65,13 @@ const salon::Category<M> kCategories[] = {
      .thumbnail_scale = 0.6f,
      .pulse_from = 0.5f,
      .next_arrow_on_open = kNextArrow,
-     .parking = kParkLensHair,
+     .parking = kHairRow,
      .column = kColumn,
      .next_in = {kIn, {915, 800, 685, 570, 455}},
-     .next_out = {kOut, {780, 680, 580, 480, 380}},
-     .back_in = {kIn, {925, 810, 695, 580, 465}},
-     .back_out = {kOut, {800, 650, 524, 390, 265}},
-     .closing = &kCloseHair,
+     .next_out = kOutHigh,
+     .back_in = kInColumn,
+     .back_out = kBackOutWide,
+     .closing = &kHairRow,
      .closes_at_once = true},
     {.open = &M::lash_open,
      .button = &M::lash_button,
@@ -97,10 +104,10 @@ const salon::Category<M> kCategories[] = {
      .next_arrow_on_open = kNextArrow,
      .parking = kParkOthers,
      .column = kColumn,
-     .next_in = {kIn, {925, 810, 695, 580, 465}},
+     .next_in = kInColumn,
      .next_out = {kOut, {800, 650, 524, 414, 265}},
-     .back_in = {kIn, {925, 810, 695, 580, 465}},
-     .back_out = {kOut, {800, 650, 524, 390, 265}},
+     .back_in = kInColumn,
+     .back_out = kBackOutWide,
      .closing = &kCloseLashShadowBlush},
     {.open = &M::lips_open,
      .button = &M::lips_button,
@@ -115,9 +122,9 @@ const salon::Category<M> kCategories[] = {
      .next_arrow_on_open = kNextArrow,
      .parking = kParkLips,
      .column = kColumn,
-     .next_in = {kIn, {925, 810, 695, 580, 465}},
-     .next_out = {kOut, {780, 680, 580, 480, 380}},
-     .back_in = {kIn, {925, 810, 695, 580, 465}},
+     .next_in = kInColumn,
+     .next_out = kOutHigh,
+     .back_in = kInColumn,
      .back_out = {kOut, {780, 780, 680, 580, 465}},
      .closing = &kCloseLipsEarNeck},
     {.open = &M::blush_open,
@@ -133,10 +140,10 @@ const salon::Category<M> kCategories[] = {
      .next_arrow_on_open = kNextArrow,
      .parking = kParkOthers,
      .column = kColumn,
-     .next_in = {kIn, {925, 810, 695, 580, 465}},
-     .next_out = {kOut, {790, 650, 518, 376, 248}},
-     .back_in = {kIn, {925, 810, 695, 580, 465}},
-     .back_out = {kOut, {730, 620, 500, 370, 260}},
+     .next_in = kInColumn,
+     .next_out = kOutSmall,
+     .back_in = kInColumn,
+     .back_out = kBackOutSmall,
      .closing = &kCloseLashShadowBlush},
     {.open = &M::earing_open,
      .button = &M::earing_button,
@@ -150,10 +157,10 @@ const salon::Category<M> kCategories[] = {
      .next_arrow_on_open = kNextArrow,
      .parking = kParkOthers,
      .column = kColumn,
-     .next_in = {kIn, {925, 810, 695, 580, 465}},
-     .next_out = {kOut, {790, 650, 518, 376, 248}},
-     .back_in = {kIn, {925, 810, 695, 580, 465}},
-     .back_out = {kOut, {730, 620, 500, 370, 260}},
+     .next_in = kInColumn,
+     .next_out = kOutSmall,
+     .back_in = kInColumn,
+     .back_out = kBackOutSmall,
      .closing = &kCloseLipsEarNeck},
     {.open = &M::neckless_open,
      .button = &M::neckless_button,
@@ -167,9 +174,9 @@ const salon::Category<M> kCategories[] = {
      .parking = kParkOthers,
      .column = kColumn,
      .next_in = {kIn, {915, 810, 695, 580, 450}},
-     .next_out = {kOut, {790, 650, 518, 376, 248}},
+     .next_out = kOutSmall,
      .back_in = {kIn, {920, 810, 695, 580, 465}},
-     .back_out = {kOut, {730, 620, 500, 370, 260}},
+     .back_out = kBackOutSmall,
      .closing = &kCloseLipsEarNeck},
 };
 
@@ -248,7 +255,7 @@ engine::Vec2 Makeup_screen_playarea::reward_spot() const {
 }
 
 salon::Leaving Makeup_screen_playarea::leaving(const Cat& c, const Cat& opened) {
-  if (opened.open == &M::hair_open && c.open == &M::lash_open) return {&kCloseHair, true};
+  if (opened.open == &M::hair_open && c.open == &M::lash_open) return {&kHairRow, true};
   return {c.closing, c.closes_at_once};
 }
 
@@ -290,7 +297,7 @@ bool Makeup_screen_playarea::init() {
       {.field = &page_back_arrow, .file = "dress_up_back_button.png", .at = {1500, 905}},
   };
   salon::build_layout(*this, layout, x_scale, y_scale);
-  build_thumbnails();
+  if (!build_thumbnails()) return false;
   const salon::LayoutRow video[] = {
       {.field = &video_button,
        .file = "video_ads_button.png",

@@ -8,7 +8,8 @@
 //   static std::span<const Category<Self>> categories();
 //   static const PanelRules& rules();
 //   engine::Vec2 reward_spot() const;          // where the reward effect goes
-// and may hide the defaults below (leaving(), note_worn(), tool_arrows()).
+// and may hide the defaults below (leaving(), note_worn(), tool_arrows()). Its init() builds
+// its own layout first and then calls build_thumbnails(), which refuses broken rows.
 #pragma once
 
 #include <array>
@@ -108,6 +109,21 @@ inline std::string item_file(const char* pattern, int n) {
   return buf;
 }
 
+// An item file pattern: a name with exactly one %d and no other conversion.
+inline bool is_item_pattern(const char* pattern) {
+  if (!pattern) return false;
+  int numbers = 0;
+  for (const char* p = pattern; *p; ++p) {
+    if (*p != '%') continue;
+    if (p[1] == 'd')
+      ++numbers;
+    else if (p[1] != '%')
+      return false;
+    ++p;
+  }
+  return numbers == 1;
+}
+
 // Every counted item tap: the 31st from launch asks for an interstitial, then every 30th.
 inline void count_item_tap(engine::Director& d) {
   if (FullScreen_ad == 30) {
@@ -149,6 +165,39 @@ class StylingScreen : public Screen<S> {
     return nullptr;
   }
 
+  // What is wrong with the category rows, one line each naming the screen and the row; empty
+  // when every row is whole. Run once the screen's own layout is built: a row's button and
+  // worn sprite must be there, since the first touch or item tap uses them.
+  std::vector<std::string> row_faults() const {
+    std::vector<std::string> out;
+    int row = 0;
+    for (const Cat& c : S::categories()) {
+      ++row;
+      const std::string name =
+          std::string(S::kClassName) + ": category row " + std::to_string(row) + " (" +
+          (c.thumbnail_pattern ? c.thumbnail_pattern : "no thumbnails") + "): ";
+      auto fault = [&](const char* what) { out.push_back(name + what); };
+      if (!c.open) fault("names no open flag");
+      if (!c.thumbnails) fault("names no thumbnail array");
+      if (!is_item_pattern(c.thumbnail_pattern))
+        fault("its thumbnail file is no pattern with one %d");
+      if (!is_item_pattern(c.worn_pattern)) fault("its worn file is no pattern with one %d");
+      if (!c.open_sound || !*c.open_sound) fault("names no sound for opening");
+      if ((c.count == nullptr) != (c.change == nullptr))
+        fault("records a choice without its change flag, or the flag without the choice");
+      if (!c.button)
+        fault("names no button");
+      else if (!(self().*c.button))
+        fault("its button is not built");
+      if (!c.worn)
+        fault("names no worn sprite");
+      else if (!(self().*c.worn))
+        fault("its worn sprite is not built");
+      if (!c.closing) fault("names no row to leave the panel by");
+    }
+    return out;
+  }
+
   int item_index = 0;
   int panel_page = 0;
   engine::Sprite* item_panel = nullptr;
@@ -170,8 +219,14 @@ class StylingScreen : public Screen<S> {
   }
   engine::Vec2 at(float x, float y) const { return at(engine::Vec2{x, y}); }
 
-  // The sixty or eighty thumbnails, category by category, items 1 to 10, in their parking rows.
-  void build_thumbnails() {
+  // Checks the rows (each fault one warning) and, when they are whole, builds the sixty or
+  // eighty thumbnails, category by category, items 1 to 10, in their parking rows. A screen
+  // whose rows are broken stops its initialisation here, before any touch could reach them.
+  bool build_thumbnails() {
+    const std::vector<std::string> faults = row_faults();
+    for (const std::string& f : faults)
+      this->director().log().warn("%s", f.c_str());
+    if (!faults.empty()) return false;
     std::vector<std::string> files;
     std::vector<LayoutRow> rows;
     for (const Cat& c : S::categories())
@@ -188,6 +243,7 @@ class StylingScreen : public Screen<S> {
                         .parked_first = true});
     }
     build_layout(*this, rows, this->x_scale, this->y_scale);
+    return true;
   }
 
   // Every test runs in order and acts when it hits; none stops the later ones. Moves made at
