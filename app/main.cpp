@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/start_hook.h"
-#include "engine/platform/demo_scene.h"
-#include "engine/platform/options.h"
-#include "engine/platform/platform.h"
+#include "engine/tooling/demo_scene.h"
+#include "engine/tooling/options.h"
+#include "engine/frontends/frontends.h"
 #include "host/desktop_host.h"
 #include "state/state_json.h"
 

@@ -13,5 +13,5 @@
 #include "engine/core/node.h"
 #include "engine/core/render_device.h"
 #include "engine/core/sprite.h"
-#include "engine/platform/host_registry.h"
+#include "engine/tooling/host_registry.h"
 #include "engine/store/store.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/host_registry.h"
+#include "engine/tooling/host_registry.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <optional>
 
-#include "engine/platform/options.h"
+#include "engine/tooling/options.h"
 
 using engine::LaunchOptions;
 using engine::ParseOutcome;

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/platform/options.h"
+#include "engine/tooling/options.h"
 
 namespace fs = std::filesystem;
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "engine/platform/platform.h"
+#include "engine/frontends/frontends.h"
 #include "engine/store/store.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/platform/platform.h"
+#include "engine/frontends/frontends.h"
 #include "engine/render/sdl_render_device.h"
 
 namespace engine::testing {

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "app/start_hook.h"
-#include "engine/platform/platform.h"
+#include "engine/frontends/frontends.h"
 #include "state/shared_state.h"
 #include "state/state_json.h"
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "engine/engine.h"
-#include "engine/platform/platform.h"
+#include "engine/frontends/frontends.h"
 #include "engine/render/sdl_render_device.h"
 
 namespace engine::testing {

@@ -1,15 +1,15 @@
 # The web build (Emscripten; the "web" preset). Included by the top CMakeLists.txt in place
 # of its pkg-config look-ups: SDL2, SDL2_image, SDL2_mixer, SDL2_ttf and tinyxml2 come from the wasm
-# prefix that scripts/build_web_deps.sh builds from Debian's source packages, under the same
+# prefix that web/scripts/build_web_deps.sh builds from Debian's source packages, under the same
 # target names the native build uses. Once the whole tree is read, the game becomes a page
 # (salon.html, salon.js, salon.wasm and salon.data, the art preloaded), made installable and
-# playable offline (its manifest, icons and service worker; web/finish_page.py), and the
+# playable offline (its manifest, icons and service worker; web/page/finish_page.py), and the
 # browser test is registered.
 #
 # Emscripten's own SDL ports are not used: they download their sources while building.
 
 set(SALON_WEB_PREFIX "/var/cache/pearlbox-salon-web/prefix" CACHE PATH
-  "The wasm prefix made by scripts/build_web_deps.sh")
+  "The wasm prefix made by web/scripts/build_web_deps.sh")
 set(SALON_NATIVE_SALON "" CACHE FILEPATH
   "The native salon program; the browser test compares the page with its headless run")
 set(SALON_NATIVE_TOOLS "" CACHE PATH
@@ -20,7 +20,7 @@ set(SALON_WEB_LEAVE_OUT "" CACHE STRING "Art files the web page does not pack")
 foreach(lib IN ITEMS SDL2 SDL2_image SDL2_mixer SDL2_ttf freetype tinyxml2)
   if(NOT EXISTS "${SALON_WEB_PREFIX}/lib/lib${lib}.a")
     message(FATAL_ERROR "web: ${SALON_WEB_PREFIX}/lib/lib${lib}.a is missing; "
-      "run scripts/build_web_deps.sh first (or set SALON_WEB_PREFIX)")
+      "run web/scripts/build_web_deps.sh first (or set SALON_WEB_PREFIX)")
   endif()
 endforeach()
 if(NOT EXISTS "${SALON_NATIVE_TOOLS}/salon_make_icon")
@@ -52,10 +52,10 @@ salon_web_library(PkgConfig::SDL2_TTF SDL2_ttf freetype)
 salon_web_library(PkgConfig::TINYXML2 tinyxml2)
 
 function(salon_web_page)
-  set(web_dir "${CMAKE_SOURCE_DIR}/web")
+  set(web_dir "${CMAKE_SOURCE_DIR}/web/page")
   set_target_properties(salon PROPERTIES SUFFIX ".html")
   # salon.data holds the manifest's files only, each PNG in the smallest lossless form its
-  # pixels allow (web/pack_assets.py, salon_pack_png): it is what a phone downloads first. Where the art build made the
+  # pixels allow (web/page/pack_assets.py, salon_pack_png): it is what a phone downloads first. Where the art build made the
   # splash's frame deltas, the page carries them and the splash's first picture only.
   get_filename_component(assets "${SALON_ASSETS_FROM}" REALPATH)
   set(packed "${CMAKE_BINARY_DIR}/packed_assets")
@@ -107,10 +107,10 @@ function(salon_web_page)
   # The browser test: headless Chromium plays the page and compares it with the native
   # headless run of the same script.
   add_test(NAME web_browser
-    COMMAND /usr/bin/python3 "${CMAKE_SOURCE_DIR}/tests/web/browser_test.py"
+    COMMAND /usr/bin/python3 "${CMAKE_SOURCE_DIR}/web/tests/browser_test.py"
       --page "${CMAKE_BINARY_DIR}"
       --native "${SALON_NATIVE_SALON}"
-      --script "${CMAKE_SOURCE_DIR}/tests/web/browser.script"
+      --script "${CMAKE_SOURCE_DIR}/web/tests/browser.script"
       --assets "${assets}"
       --web "${web_dir}")
   set_tests_properties(web_browser PROPERTIES TIMEOUT 240)

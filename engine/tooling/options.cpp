@@ -1,4 +1,4 @@
-#include "engine/platform/options.h"
+#include "engine/tooling/options.h"
 
 #include "engine/core/application.h"
 

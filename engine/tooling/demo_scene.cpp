@@ -1,4 +1,4 @@
-#include "engine/platform/demo_scene.h"
+#include "engine/tooling/demo_scene.h"
 
 #include "engine/audio/audio_engine.h"
 #include "engine/core/action.h"

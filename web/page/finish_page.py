@@ -119,7 +119,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--page", help="the folder of the linked salon.html")
     parser.add_argument("--web", default=os.path.dirname(os.path.abspath(__file__)),
-                        help="the page's sources (web/)")
+                        help="the page's sources (web/page/)")
     parser.add_argument("--art", help="the generated art the icons are cut from")
     parser.add_argument("--make-icon", help="the salon_make_icon program of a native build")
     parser.add_argument("--restamp", metavar="DIR")

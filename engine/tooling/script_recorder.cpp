@@ -1,4 +1,4 @@
-#include "engine/platform/script_recorder.h"
+#include "engine/tooling/script_recorder.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "engine/platform/trace_writer.h"
+#include "engine/tooling/trace_writer.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""The web page's build tools on small fixtures: web/pack_assets.py (the art packed into
-salon.data) and web/finish_page.py --restamp (the build's name in the page and its worker).
+"""The web page's build tools on small fixtures: web/page/pack_assets.py (the art packed into
+salon.data) and web/page/finish_page.py --restamp (the build's name in the page and its worker).
 
     web_tools_test.py --web web --make-icon build/tools/salon_make_icon
                       --pack-png build/tools/salon_pack_png

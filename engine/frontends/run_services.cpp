@@ -1,4 +1,4 @@
-#include "engine/platform/run_services.h"
+#include "engine/frontends/run_services.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,7 +6,8 @@
 #include <filesystem>
 
 #include "engine/core/file_io.h"
-#include "engine/platform/options.h"
+#include "engine/frontends/frontends.h"
+#include "engine/tooling/options.h"
 
 namespace engine {
 

@@ -30,9 +30,9 @@
 #include "engine/core/director.h"
 #include "engine/core/events.h"
 #include "engine/core/random.h"
-#include "engine/platform/host_registry.h"
-#include "engine/platform/options.h"
-#include "engine/platform/platform.h"
+#include "engine/tooling/host_registry.h"
+#include "engine/tooling/options.h"
+#include "engine/frontends/frontends.h"
 #include "engine/render/sdl_render_device.h"
 #include "engine/store/store.h"
 

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Serves the game's web page as a web server would (scripts/play_web.sh runs it).
+"""Serves the game's web page as a web server would (web/scripts/play_web.sh runs it).
 
     serve_web.py DIR [--bind ADDRESS] [--port N]
 

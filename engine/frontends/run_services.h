@@ -11,9 +11,9 @@
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/platform/host_registry.h"
-#include "engine/platform/platform.h"
-#include "engine/platform/trace_writer.h"
+#include "engine/tooling/host_registry.h"
+#include "engine/tooling/launch.h"
+#include "engine/tooling/trace_writer.h"
 #include "engine/store/store.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 // The platform's SDL back ends, each with a safe fallback: a device that cannot be made
 // gives the null (or silent) one and one warning, and the game goes on.
 #include "engine/audio/sdl_audio.h"
-#include "engine/platform/platform.h"
+#include "engine/frontends/frontends.h"
 #include "engine/render/sdl_render_device.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/platform/held_clock.h"
+#include "engine/tooling/held_clock.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "engine/platform/window_question.h"
+#include "engine/tooling/window_question.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "engine/platform/host_registry.h"
+#include "engine/tooling/host_registry.h"
 
 namespace engine {
 

@@ -1,20 +1,15 @@
-// The program's two ways of running the game: a desktop window, or headless from a script.
-// Both build the engine's services, create the director and call the game's start hook,
-// as the phone's host would, then drive the application's lifecycle and frames.
+// What the program was asked to run (the command line, parsed by options.h) and the hooks a
+// game hands the front ends: its start hook, its host's methods and its state dump.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
-#include "engine/audio/audio_engine.h"
-#include "engine/core/director.h"
-#include "engine/core/log.h"
-#include "engine/core/render_device.h"
-
 namespace engine {
+
+class Director;
 
 struct LaunchOptions {
   bool headless = false;
@@ -47,26 +42,7 @@ using StartHook = void (*)(Director& director);
 using AskYesNo = std::function<void(const std::string& question, std::function<void(bool)> answer)>;
 // Registers the host application's methods on director.host(), as the phone's host would.
 using DesktopHostSetup = void (*)(Director& director, AskYesNo ask);
-
-int run_desktop(const LaunchOptions& options, StartHook hook, DesktopHostSetup host_setup);
-#ifdef __EMSCRIPTEN__
-// The web page (Emscripten): starts the game and hands the frames to the browser; returns
-// only when the game cannot start.
-int run_web(const LaunchOptions& options, StartHook hook, DesktopHostSetup host_setup);
-#endif
 // The game's shared globals as a JSON object's text (the headless `state` command).
 using StateDump = std::string (*)();
-// Plays options.script; returns the exit code (0, 1 on a failure at run time, 2 for a
-// malformed script). state_dump may be null ("state" then writes {}).
-int run_headless(const LaunchOptions& options, StartHook hook, StateDump state_dump);
-
-// Back ends (SDL), with safe fallbacks: a device that cannot be made gives the null one.
-// Headless: SDL's software renderer on an off-screen 768 x 1024 picture, no display needed.
-std::unique_ptr<RenderDevice> create_headless_render_device(Log& log);
-// The SDL_mixer back end; without an audio device, one warning and a silent back end.
-std::unique_ptr<AudioEngine> create_audio_backend(Log& log, const std::string& assets_dir,
-                                                  bool headless);
-// Writes the device's latest frame (headless) as a PNG; false if not available.
-bool save_frame_png(RenderDevice& device, const std::string& path, std::string* error);
 
 }  // namespace engine

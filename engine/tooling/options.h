@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/platform.h"
+#include "engine/tooling/launch.h"
 
 namespace engine {
 

@@ -11,7 +11,7 @@
 # version and the build options: a complete prefix for the same key is reused as it is.
 # SALON_JOBS sets the build parallelism (default: every core; not part of the cache key).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 cache="${SALON_WEB_CACHE:-/var/cache/pearlbox-salon-web}"
 jobs="${SALON_JOBS:-$(nproc)}"

@@ -2,7 +2,7 @@
 """The web page in headless Chromium, against the native headless runner.
 
 Opens the page in headless Chromium (selenium and chromedriver) as a phone held in portrait
-(384 x 700 points, two pixels a point, a touch screen), served as scripts/serve_web.py serves
+(384 x 700 points, two pixels a point, a touch screen), served as web/scripts/serve_web.py serves
 it, on a fresh profile: the first start installs the page's service worker, which must then
 control the page. Checks that the canvas fills the screen. Then plays one script twice, frame
 for frame: with the native `salon --headless`, and on the page, whose clock the test holds and
@@ -44,7 +44,7 @@ import time
 
 # The page's own server, imported from the source tree (which gets no bytecode cache).
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
 import serve_web  # noqa: E402
 
 DESIGN_W, DESIGN_H = 768, 1024
@@ -52,7 +52,7 @@ FRAME = 1.0 / 60
 PHONE = {"width": 384, "height": 700, "pixelRatio": 2.0, "touch": True}
 # A larger phone (the size of a common Android one) for the page's fit, scrolling and long press.
 BIG_PHONE = {"width": 412, "height": 915, "deviceScaleFactor": 2.625, "mobile": True}
-# The page's files, as web/finish_page.py lists them for the service worker.
+# The page's files, as web/page/finish_page.py lists them for the service worker.
 PAGE_FILES = ["salon.html", "start.js", "salon.js", "salon.wasm", "salon.data", "sw.js",
               "manifest.webmanifest", "icon-192.png", "icon-512.png", "icon-maskable-512.png"]
 # Differences per colour channel (0..255) between the page's canvas and the native picture,
@@ -646,7 +646,7 @@ def main():
     parser.add_argument("--native", required=True, help="the native salon program")
     parser.add_argument("--script", required=True)
     parser.add_argument("--assets", required=True, help="the art the page was built with")
-    parser.add_argument("--web", required=True, help="the page's sources (web/)")
+    parser.add_argument("--web", required=True, help="the page's sources (web/page/)")
     args = parser.parse_args()
     check_prerequisites(args)
     commands = parse_script(args.script)

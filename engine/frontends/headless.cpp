@@ -14,11 +14,11 @@
 #include "engine/core/application.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
-#include "engine/platform/options.h"
-#include "engine/platform/platform.h"
-#include "engine/platform/run_services.h"
-#include "engine/platform/script.h"
-#include "engine/platform/trace_writer.h"
+#include "engine/tooling/options.h"
+#include "engine/frontends/frontends.h"
+#include "engine/frontends/run_services.h"
+#include "engine/tooling/script.h"
+#include "engine/tooling/trace_writer.h"
 
 namespace engine {
 

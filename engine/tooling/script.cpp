@@ -1,4 +1,4 @@
-#include "engine/platform/script.h"
+#include "engine/tooling/script.h"
 
 #include <cerrno>
 #include <charconv>
