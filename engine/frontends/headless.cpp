@@ -14,9 +14,9 @@
 #include "engine/core/application.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
-#include "engine/tooling/options.h"
 #include "engine/frontends/frontends.h"
 #include "engine/frontends/run_services.h"
+#include "engine/tooling/options.h"
 #include "engine/tooling/script.h"
 #include "engine/tooling/trace_writer.h"
 
@@ -25,7 +25,6 @@ namespace engine {
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60;
-constexpr Size kHeadlessPicture{768, 1024};
 
 class Player {
  public:
@@ -56,7 +55,6 @@ class Player {
   void frame() {
     if (d_.quit_requested()) return;
     d_.step(kFrameSeconds);
-    d_.store().retry_pending();
   }
 
   Vec2 view_point(Vec2 world) const { return d_.convert_to_ui(world); }
@@ -178,7 +176,8 @@ class Player {
 
 }  // namespace
 
-int run_headless(const LaunchOptions& options, StartHook hook, StateDump state_dump) {
+int run_headless(const GameConfig& game, const LaunchOptions& options, StartHook hook,
+                 StateDump state_dump) {
   // The whole script first: a malformed line stops the run before anything happens.
   std::vector<ScriptCommand> commands;
   std::string error;
@@ -188,13 +187,13 @@ int run_headless(const LaunchOptions& options, StartHook hook, StateDump state_d
   }
 
   RunServices run;
-  if (!run.open(options, /*headless=*/true, "headless")) return 1;
-  std::unique_ptr<RenderDevice> device = create_headless_render_device(run.log());
+  if (!run.open(game, options, /*headless=*/true, "headless")) return 1;
+  std::unique_ptr<RenderDevice> device = create_headless_render_device(game.design_size, run.log());
   Director director(run.services(device.get()));
   run.attach(director);
   director.set_pictures_at_once(options.pictures_at_once);
-  // The view is the headless picture; the application reuses it.
-  director.set_gl_view(std::make_unique<GLView>("pearlbox_salon", kHeadlessPicture));
+  // The view is the headless picture, of the design size; the application reuses it.
+  director.set_gl_view(std::make_unique<GLView>(game.title, game.design_size));
 
   if (!start_game(director, hook)) return 1;
 

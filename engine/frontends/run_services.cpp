@@ -11,7 +11,9 @@
 
 namespace engine {
 
-bool RunServices::open(const LaunchOptions& options, bool headless, const char* log_prefix) {
+bool RunServices::open(const GameConfig& game, const LaunchOptions& options, bool headless,
+                       const char* log_prefix) {
+  game_ = game;
   trace_path_ = options.trace;
   if (!trace_path_.empty()) {
     trace_file_.open(trace_path_, std::ios::out | std::ios::trunc | std::ios::binary);
@@ -23,11 +25,11 @@ bool RunServices::open(const LaunchOptions& options, bool headless, const char* 
   }
   trace_ = std::make_unique<TraceWriter>(trace_path_.empty() ? nullptr : &trace_file_);
 
-  data_dir_ = resolve_data_dir(options);
+  data_dir_ = resolve_data_dir(game, options);
   if (!make_writable_dir(data_dir_)) return false;
   // What runs killed mid-write left behind; a write under way in another game is kept.
   remove_stale_temporaries_in(data_dir_, std::chrono::seconds(60));
-  assets_dir_ = resolve_assets_dir(options);
+  assets_dir_ = resolve_assets_dir(game, options);
   device_language_ = options.device_language;
   hints_ = options.hints;
 
@@ -37,7 +39,8 @@ bool RunServices::open(const LaunchOptions& options, bool headless, const char* 
     log_.warn("%s: the assets folder %s does not exist; images and sounds are missing", log_prefix,
               assets_dir_.c_str());
   if (options.seed) random_.seed(*options.seed);
-  store_ = std::make_unique<Store>(data_dir_ + "/store.txt", &log_, trace_.get());
+  store_ = std::make_unique<FileStore>(data_dir_ + "/" + game.store_file, game.store_header, &log_,
+                                       trace_.get());
   host_.set_accept_all(options.host_all);
   host_.set_recorder(trace_.get());
   audio_ = std::make_unique<RecordingAudio>(create_audio_backend(log_, assets_dir_, headless),
@@ -58,6 +61,7 @@ Services RunServices::services(RenderDevice* device) {
   s.writable_dir = data_dir_;
   s.device_language = device_language_;
   s.hints = hints_;
+  s.game = game_;
   return s;
 }
 

@@ -7,22 +7,25 @@
 #include <memory>
 #include <string>
 
-#include "engine/audio/audio_engine.h"
+#include "engine/core/audio_engine.h"
 #include "engine/core/director.h"
+#include "engine/core/game_config.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/tooling/host_registry.h"
+#include "engine/file_store/file_store.h"
+#include "engine/host_methods/host_method_registry.h"
 #include "engine/tooling/launch.h"
 #include "engine/tooling/trace_writer.h"
-#include "engine/store/store.h"
 
 namespace engine {
 
 class RunServices {
  public:
-  // Opens the trace and makes the writable directory; false (the reason on standard error)
-  // if either cannot be made. `log_prefix` starts the engine's own warnings ("headless").
-  bool open(const LaunchOptions& options, bool headless, const char* log_prefix);
+  // Opens the trace and makes the writable directory (the game's, unless the options name
+  // one); false (the reason on standard error) if either cannot be made. `log_prefix` starts
+  // the engine's own warnings ("headless").
+  bool open(const GameConfig& game, const LaunchOptions& options, bool headless,
+            const char* log_prefix);
 
   // The services for a director drawing on `device`. Valid while this object lives.
   Services services(RenderDevice* device);
@@ -31,7 +34,7 @@ class RunServices {
 
   Log& log() { return log_; }
   TraceWriter& trace() { return *trace_; }
-  HostRegistry& host() { return host_; }
+  HostMethodRegistry& host() { return host_; }
   // The writable directory (made by open).
   const std::string& data_dir() const { return data_dir_; }
   // Whether every trace line so far was written; on failure says so on standard error.
@@ -43,8 +46,9 @@ class RunServices {
   std::unique_ptr<TraceWriter> trace_;
   Log log_;
   Random random_;
-  std::unique_ptr<Store> store_;
-  HostRegistry host_;
+  GameConfig game_;
+  std::unique_ptr<FileStore> store_;
+  HostMethodRegistry host_;
   std::unique_ptr<RecordingAudio> audio_;
   std::string assets_dir_;
   std::string data_dir_;

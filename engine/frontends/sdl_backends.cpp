@@ -6,9 +6,9 @@
 
 namespace engine {
 
-std::unique_ptr<RenderDevice> create_headless_render_device(Log& log) {
+std::unique_ptr<RenderDevice> create_headless_render_device(Size design, Log& log) {
   std::string error;
-  if (auto device = SdlRenderDevice::create_headless(&error)) return device;
+  if (auto device = SdlRenderDevice::create_headless(design, &error)) return device;
   log.warn("no software renderer (%s); frames and captures are not drawn", error.c_str());
   return std::make_unique<NullRenderDevice>();
 }

@@ -2,13 +2,12 @@
 // a frame function on each of its display frames; the game itself steps on the fixed 60 Hz
 // clock of the headless runner, as many steps as the real time since the last frame holds.
 //
-// The canvas is the 768 x 1024 design space; the page's style scales it to the screen, and
-// SDL maps mouse and touch positions back onto it. The mouse or one finger is the touch,
-// Escape (or the browser's back, through the page: salon_back_key) is the back key, a hidden
-// tab is the phone's background. The writable directory /data lives in the browser's storage
-// (IndexedDB, mounted and read by the page before the game starts) and is written back after
-// each frame in which the store was flushed. A saved picture is offered to the player as a
-// download.
+// The canvas is the game's design space, a pixel a point; the page's style scales it to the screen,
+// and SDL maps mouse and touch positions back onto it. The mouse or one finger is the touch, Escape
+// (or the browser's back, through the page: salon_back_key) is the back key, a hidden tab is the
+// phone's background. The writable directory /data lives in the browser's storage (IndexedDB,
+// mounted and read by the page before the game starts) and is written back after each frame in
+// which the store was flushed. A saved picture is offered to the player as a download.
 //
 // The browser test holds the clock (salon_hold) and grants steps one by one
 // (salon_allow_steps), so that the page plays a script frame for frame as the headless runner
@@ -30,11 +29,11 @@
 #include "engine/core/director.h"
 #include "engine/core/events.h"
 #include "engine/core/random.h"
-#include "engine/tooling/host_registry.h"
-#include "engine/tooling/options.h"
+#include "engine/file_store/file_store.h"
 #include "engine/frontends/frontends.h"
+#include "engine/host_methods/host_method_registry.h"
 #include "engine/render/sdl_render_device.h"
-#include "engine/store/store.h"
+#include "engine/tooling/options.h"
 
 namespace engine {
 
@@ -46,9 +45,7 @@ constexpr double kStepSeconds = 1.0 / 60;
 constexpr double kStepSlack = 0.002;
 // After a stall (a slow frame) the game catches up this much at most, so it does not leap.
 constexpr double kMaxCatchUpSeconds = 0.1;
-constexpr int kCanvasWidth = 768;
-constexpr int kCanvasHeight = 1024;
-constexpr const char* kDataDir = "/data";      // mounted by the page (web/pre.js)
+constexpr const char* kDataDir = "/data";      // mounted by the page (web/page/pre.js)
 constexpr const char* kAssetsDir = "/assets";  // preloaded into the page's file system
 
 // The device language from the browser: its first two letters, lower case ("en" if odd).
@@ -146,9 +143,10 @@ class WebInput {
  private:
   bool touching() const { return mouse_down_ || finger_down_; }
 
-  // Fingers come in fractions of the canvas; the view is the canvas's 768 x 1024 pixels.
-  static Vec2 finger_point(const SDL_TouchFingerEvent& f) {
-    return {f.x * float(kCanvasWidth), f.y * float(kCanvasHeight)};
+  // Fingers come in fractions of the canvas; the view is the canvas's pixels.
+  Vec2 finger_point(const SDL_TouchFingerEvent& f) const {
+    Size canvas = d_.game().design_size;
+    return {f.x * canvas.width, f.y * canvas.height};
   }
 
   void set_background(bool on) {
@@ -175,7 +173,7 @@ struct WebSession {
   Log log;
   WebRecorder recorder;
   std::unique_ptr<Store> store;
-  HostRegistry host;
+  HostMethodRegistry host;
   std::unique_ptr<AudioEngine> audio;
   std::unique_ptr<Random> random;
   std::unique_ptr<Director> director;
@@ -242,15 +240,17 @@ void web_frame(void* arg) {
 
 }  // namespace
 
-int run_web(const LaunchOptions& options, StartHook hook, DesktopHostSetup host_setup) {
+int run_web(const GameConfig& game, const LaunchOptions& options, StartHook hook,
+            DesktopHostSetup host_setup) {
   // The mouse and the fingers are told apart by the events themselves.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "salon: cannot start the video: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_Window* window = SDL_CreateWindow("pearlbox_salon", SDL_WINDOWPOS_UNDEFINED,
-                                        SDL_WINDOWPOS_UNDEFINED, kCanvasWidth, kCanvasHeight, 0);
+  SDL_Window* window =
+      SDL_CreateWindow(game.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                       int(game.design_size.width), int(game.design_size.height), 0);
   if (!window) {
     std::fprintf(stderr, "salon: cannot use the canvas: %s\n", SDL_GetError());
     return 1;
@@ -260,13 +260,14 @@ int run_web(const LaunchOptions& options, StartHook hook, DesktopHostSetup host_
   // The page hands it back to the test's calls below.
   EM_ASM({ Module.salonSession = $0; }, s);
   std::string error;
-  s->device = SdlRenderDevice::create_for_window(window, &error);
+  s->device = SdlRenderDevice::create_for_window(window, game.design_size, &error);
   if (!s->device) {
     std::fprintf(stderr, "salon: %s\n", error.c_str());
     return 1;
   }
   s->log.set_recorder(&s->recorder);
-  s->store = std::make_unique<Store>(std::string(kDataDir) + "/store.txt", &s->log, &s->recorder);
+  s->store = std::make_unique<FileStore>(std::string(kDataDir) + "/" + game.store_file,
+                                         game.store_header, &s->log, &s->recorder);
   s->audio = create_audio_backend(s->log, kAssetsDir, false);
   s->random = std::make_unique<Random>(options.seed ? Random(*options.seed) : Random());
 
@@ -281,10 +282,10 @@ int run_web(const LaunchOptions& options, StartHook hook, DesktopHostSetup host_
   services.assets_dir = kAssetsDir;
   services.writable_dir = kDataDir;
   services.device_language = browser_language();
+  services.game = game;
 
   s->director = std::make_unique<Director>(services);
-  s->director->set_gl_view(
-      std::make_unique<GLView>("pearlbox_salon", Size{float(kCanvasWidth), float(kCanvasHeight)}));
+  s->director->set_gl_view(std::make_unique<GLView>(game.title, game.design_size));
   // The browser's confirm() answers at once.
   if (host_setup)
     host_setup(*s->director, [](const std::string& q, std::function<void(bool)> answer) {

@@ -8,7 +8,7 @@
 // counts as its last one), as the headless runner plays one event and then one frame; so a session
 // written down with --record (script_recorder.h) replays headless to the same trace.
 //
-// Points: the window shows the 768 x 1024 design space stretched over it on each axis
+// Points: the window shows the game's design space stretched over it on each axis
 // (exact fit, whatever its size; high-DPI windows draw at their full pixel size). A touch
 // is mapped onto the design space here and put on a 64th of a point, a grid on which every
 // conversion is exact, so the headless runner turns the recorded world point back into the
@@ -17,8 +17,8 @@
 // The host's yes/no question (the exit dialog) is drawn in the window over the game, which
 // goes on running; while it is open it takes every touch and key (window_question.h).
 //
-// F11 toggles full screen. The window's size is kept in the writable directory
-// (window.txt) for the next run that is given no --window. --fps shows the frame time and
+// F11 toggles full screen. The window's size is kept in the writable directory (the game's
+// window file) for the next run that is given no --window. --fps shows the frame time and
 // the draw calls in the top left corner.
 //
 // SALON_SCREENSHOT=FILE: when the program ends (window closed, or the game quits), the last
@@ -49,33 +49,26 @@
 #include "engine/core/layer.h"
 #include "engine/core/sprite.h"
 #include "engine/frontends/counting_device.h"
-#include "engine/tooling/held_clock.h"
-#include "engine/tooling/host_registry.h"
-#include "engine/tooling/options.h"
 #include "engine/frontends/frontends.h"
 #include "engine/frontends/run_services.h"
-#include "engine/tooling/script_recorder.h"
-#include "engine/tooling/window_question.h"
+#include "engine/host_methods/host_method_registry.h"
 #include "engine/render/sdl_render_device.h"
 #include "engine/render/sdl_text.h"
-
-#ifndef SALON_VERSION
-#define SALON_VERSION "unknown"
-#endif
+#include "engine/tooling/held_clock.h"
+#include "engine/tooling/options.h"
+#include "engine/tooling/script_recorder.h"
+#include "engine/tooling/window_question.h"
 
 namespace engine {
 
 namespace {
 
-constexpr const char* kWindowTitle = "Pearlbox Salon";
 constexpr double kStepSeconds = 1.0 / 60;
 // Real time beyond this in one display frame (a stall, a debugger) is not caught up, so
 // that the game does not leap ahead.
 constexpr double kMaxFrameSeconds = 0.1;
-constexpr Size kDesign{768, 1024};
 // Touches land on this fraction of a design point (see the top of the file).
 constexpr float kGrid = 64;
-constexpr const char* kWindowSizeFile = "window.txt";
 // Queued events beyond which a run of moves is taken as its last one (a few frames' lag).
 constexpr size_t kMovesKept = 4;
 
@@ -276,12 +269,14 @@ class DesktopInput {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     if (w <= 0 || h <= 0) return {0, 0};
-    return {on_grid(float(x) * kDesign.width / float(w)),
-            on_grid(float(y) * kDesign.height / float(h))};
+    Size design = d_.game().design_size;
+    return {on_grid(float(x) * design.width / float(w)),
+            on_grid(float(y) * design.height / float(h))};
   }
   // Fingers come in fractions of the window.
-  static Vec2 finger_point(const SDL_TouchFingerEvent& f) {
-    return {on_grid(f.x * kDesign.width), on_grid(f.y * kDesign.height)};
+  Vec2 finger_point(const SDL_TouchFingerEvent& f) const {
+    Size design = d_.game().design_size;
+    return {on_grid(f.x * design.width), on_grid(f.y * design.height)};
   }
 
   void toggle_full_screen() {
@@ -409,7 +404,6 @@ int play(Director& director, SdlRenderDevice& device, CountingDevice& counter, D
         stalls.before_step(++steps);
         input.before_step();
         director.step(kStepSeconds);
-        director.store().retry_pending();
       }
     }
     const bool quitting = director.quit_requested();
@@ -468,7 +462,6 @@ int play_held(Director& director, SdlRenderDevice& device, DesktopInput& input, 
           stalls.before_step(++steps);
           input.before_step();
           director.step(kStepSeconds);
-          director.store().retry_pending();
         }
         director.draw();
         break;
@@ -480,9 +473,9 @@ int play_held(Director& director, SdlRenderDevice& device, DesktopInput& input, 
 
 // The size the window had when the last run ended, from the writable directory, fitted to
 // the screen the window opens on.
-void saved_window_size(const std::string& data_dir, int* w, int* h, Log& log) {
+void saved_window_size(const std::string& path, int* w, int* h, Log& log) {
   std::string error;
-  auto text = read_regular_file(data_dir + "/" + kWindowSizeFile, 64, &error);
+  auto text = read_regular_file(path, 64, &error);
   SDL_Rect usable{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
   std::string warning;
@@ -490,7 +483,7 @@ void saved_window_size(const std::string& data_dir, int* w, int* h, Log& log) {
   if (!warning.empty()) log.warn("salon: %s", warning.c_str());
 }
 
-void save_window_size(SDL_Window* window, const std::string& data_dir, Log& log) {
+void save_window_size(SDL_Window* window, const std::string& path, Log& log) {
   if (SDL_GetWindowFlags(window) &
       (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED))
     return;
@@ -498,25 +491,25 @@ void save_window_size(SDL_Window* window, const std::string& data_dir, Log& log)
   SDL_GetWindowSize(window, &w, &h);
   if (w < 64 || h < 64) return;
   std::string error;
-  std::string path = data_dir + "/" + kWindowSizeFile;
   if (!write_file_atomically(path, std::to_string(w) + "x" + std::to_string(h) + "\n", &error))
     log.warn("salon: the window size is not kept in %s: %s", path.c_str(), error.c_str());
 }
 
 // The recording's first lines: what it is, and how to play it again to the same trace.
-std::string recording_header(const LaunchOptions& o, const std::string& data_dir) {
+std::string recording_header(const GameConfig& game, const LaunchOptions& o,
+                             const std::string& data_dir) {
   char when[64] = "";
   std::time_t now = std::time(nullptr);
   if (std::tm tm{}; gmtime_r(&now, &tm))
     std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", &tm);
-  std::string h = "# Pearlbox Salon " + std::string(SALON_VERSION) +
-                  ": a session played in the window, recorded " + when + "\n";
+  std::string h =
+      game.recording_header + ": a session played in the window, recorded " + when + "\n";
   h += "# seed " + std::to_string(*o.seed) + "\n";
   h += "# device language " + o.device_language + "\n";
   std::string error;
-  auto store = read_regular_file(data_dir + "/store.txt", 1 << 16, &error);
+  auto store = read_regular_file(data_dir + "/" + game.store_file, 1 << 16, &error);
   if (store && !store->empty()) {
-    h += "# the store (store.txt in the writable folder) at the start:\n";
+    h += "# the store (" + game.store_file + " in the writable folder) at the start:\n";
     size_t from = 0;
     while (from < store->size()) {
       size_t end = store->find('\n', from);
@@ -535,7 +528,8 @@ std::string recording_header(const LaunchOptions& o, const std::string& data_dir
 
 }  // namespace
 
-int run_desktop(const LaunchOptions& given, StartHook hook, DesktopHostSetup host_setup) {
+int run_desktop(const GameConfig& game, const LaunchOptions& given, StartHook hook,
+                DesktopHostSetup host_setup) {
   LaunchOptions options = given;
   if (!options.device_language_given) options.device_language = device_language_from_locale();
   if (!options.record.empty() && !options.seed) options.seed = std::random_device{}();
@@ -564,7 +558,7 @@ int run_desktop(const LaunchOptions& given, StartHook hook, DesktopHostSetup hos
     // The services outlive the device and the director, which are declared after them; the
     // window's own overlay and input, which hold nodes and the director, come after those.
     RunServices run;
-    if (!run.open(options, /*headless=*/false, "salon")) {
+    if (!run.open(game, options, /*headless=*/false, "salon")) {
       SDL_Quit();
       return 1;
     }
@@ -584,12 +578,13 @@ int run_desktop(const LaunchOptions& given, StartHook hook, DesktopHostSetup hos
     }
     ScriptRecorder recorder(
         options.record.empty() ? nullptr : &record_file,
-        options.record.empty() ? "" : recording_header(options, run.data_dir()));
+        options.record.empty() ? "" : recording_header(game, options, run.data_dir()));
 
     int width = options.window_width, height = options.window_height;
-    if (!options.window_given) saved_window_size(run.data_dir(), &width, &height, run.log());
+    const std::string window_file = run.data_dir() + "/" + game.window_file;
+    if (!options.window_given) saved_window_size(window_file, &width, &height, run.log());
     SDL_Window* window =
-        SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+        SDL_CreateWindow(game.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                          height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
       std::fprintf(stderr, "salon: cannot open a window: %s\n", SDL_GetError());
@@ -597,7 +592,8 @@ int run_desktop(const LaunchOptions& given, StartHook hook, DesktopHostSetup hos
       return 1;
     }
     std::string error;
-    std::unique_ptr<SdlRenderDevice> device = SdlRenderDevice::create_for_window(window, &error);
+    std::unique_ptr<SdlRenderDevice> device =
+        SdlRenderDevice::create_for_window(window, game.design_size, &error);
     if (!device) {
       std::fprintf(stderr, "salon: %s\n", error.c_str());
       SDL_DestroyWindow(window);
@@ -608,7 +604,7 @@ int run_desktop(const LaunchOptions& given, StartHook hook, DesktopHostSetup hos
       CountingDevice counter(*device);
       Director director(run.services(&counter));
       run.attach(director);
-      director.set_gl_view(std::make_unique<GLView>(kWindowTitle, kDesign));
+      director.set_gl_view(std::make_unique<GLView>(game.title, game.design_size));
 
       std::string font_error;
       std::unique_ptr<SdlText> text = SdlText::open(SALON_UI_FONT, &font_error);
@@ -643,7 +639,7 @@ int run_desktop(const LaunchOptions& given, StartHook hook, DesktopHostSetup hos
         std::fprintf(stderr, "salon: writing the recording %s failed\n", options.record.c_str());
         rc = 1;
       }
-      save_window_size(window, run.data_dir(), run.log());
+      save_window_size(window, window_file, run.log());
       // A store write still waiting for another game's lock is done while the trace has its
       // clock.
       director.store().finish();

@@ -1,13 +1,13 @@
 #include "engine/tooling/demo_scene.h"
 
-#include "engine/audio/audio_engine.h"
 #include "engine/core/action.h"
 #include "engine/core/application.h"
+#include "engine/core/audio_engine.h"
 #include "engine/core/events.h"
 #include "engine/core/layer.h"
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
-#include "engine/store/store.h"
+#include "engine/core/store.h"
 
 namespace engine {
 
@@ -82,8 +82,10 @@ class DemoApplication : public Application {
 
   bool application_did_finish_launching() override {
     Director& d = director();
-    if (!d.gl_view()) d.set_gl_view(std::make_unique<GLView>("pearlbox_demo", Size{768, 1024}));
-    d.gl_view()->set_design_resolution({768, 1024}, ResolutionPolicy::ExactFit);
+    // The demo is laid out in the game's design space, as the game's own screens are.
+    const Size design = d.game().design_size;
+    if (!d.gl_view()) d.set_gl_view(std::make_unique<GLView>(d.game().title, design));
+    d.gl_view()->set_design_resolution(design, ResolutionPolicy::ExactFit);
     set_animation_interval(1.0 / 60);
     d.audio().play_background_music("mainmenu.mp3", true);
     int launches = d.store().get_integer("demo_launches") + 1;

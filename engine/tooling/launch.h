@@ -22,10 +22,10 @@ struct LaunchOptions {
   std::string device_language = "en";
   bool device_language_given = false;  // else the window takes it from the locale
   std::optional<uint32_t> seed;
-  bool host_all = false;   // headless: register every host method and record the calls
-  bool quiet = false;      // headless: log lines go to the trace only, not to stderr
-  int window_width = 576;  // desktop window size
-  int window_height = 768;
+  bool host_all = false;  // headless: register every host method and record the calls
+  bool quiet = false;     // headless: log lines go to the trace only, not to stderr
+  int window_width = 0;   // desktop window size (parse_options starts from the game's)
+  int window_height = 0;
   bool window_given = false;  // else the window takes the size it had last time
   std::string record;         // window: write the session as a headless script there
   bool fps = false;           // window: frame time and draw calls in a corner

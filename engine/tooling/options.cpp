@@ -96,7 +96,9 @@ std::string device_language_from_locale(const std::function<const char*(const ch
   return valid_language(code) ? code : "en";
 }
 
-std::string usage_text(const std::string& program) {
+std::string usage_text(const GameConfig& game, const std::string& program) {
+  const std::string window_size =
+      std::to_string(game.window_width) + "x" + std::to_string(game.window_height);
   return "usage: " + program +
          " [--window WxH]                 play in a desktop window\n"
          "       " +
@@ -107,10 +109,16 @@ std::string usage_text(const std::string& program) {
          "  --script FILE           the script of touches to play (with --headless)\n"
          "  --trace FILE            write the JSON Lines trace there\n"
          "  --shots DIR             folder for `shot` pictures (default: the current one)\n"
-         "  --data-dir DIR          writable folder (default: $XDG_DATA_HOME/pearlbox_salon\n"
-         "                          or ~/.local/share/pearlbox_salon)\n"
+         "  --data-dir DIR          writable folder (default: $XDG_DATA_HOME/" +
+         game.data_folder +
+         "\n"
+         "                          or ~/.local/share/" +
+         game.data_folder +
+         ")\n"
          "  --assets DIR            assets folder (default: assets/ beside the program, else\n"
-         "                          ../share/pearlbox-salon/assets from it, as installed)\n"
+         "                          ../share/" +
+         game.share_folder +
+         "/assets from it, as installed)\n"
          "  --device-language CODE  the device's language, two letters (default: the\n"
          "                          locale's in the window, en headless)\n"
          "  --seed N                seed the random source, for repeatable runs\n"
@@ -118,7 +126,9 @@ std::string usage_text(const std::string& program) {
          "  --demo                  the engine's demo scene instead of the game\n"
          "  --quiet                 headless: log lines go to the trace only\n"
          "  --window WxH            desktop window size in pixels (default: the size it had\n"
-         "                          when it was last closed, else 576x768)\n"
+         "                          when it was last closed, else " +
+         window_size +
+         ")\n"
          "  --record FILE           window: write the session as a headless script there\n"
          "  --fps                   window: show the frame time and the draw calls\n"
          "  --no-hints              no guiding hints (the glow, the hand, the celebrations)\n"
@@ -126,9 +136,11 @@ std::string usage_text(const std::string& program) {
          "  --help                  this text\n";
 }
 
-ParseOutcome parse_options(const std::vector<std::string>& args, LaunchOptions* options,
-                           std::string* error) {
+ParseOutcome parse_options(const GameConfig& game, const std::vector<std::string>& args,
+                           LaunchOptions* options, std::string* error) {
   LaunchOptions o;
+  o.window_width = game.window_width;
+  o.window_height = game.window_height;
   std::set<std::string> seen;
   // --help and --version answer only a command line that is otherwise well formed.
   ParseOutcome asked = ParseOutcome::Run;
@@ -208,8 +220,9 @@ ParseOutcome parse_options(const std::vector<std::string>& args, LaunchOptions* 
       o.host_all = true;
     } else if (flag == "--window") {
       if (!parse_window_size(value, &o.window_width, &o.window_height))
-        return fail("--window needs WIDTHxHEIGHT in pixels (64 to 16384), such as 576x768, got \"" +
-                    value + "\"");
+        return fail("--window needs WIDTHxHEIGHT in pixels (64 to 16384), such as " +
+                    std::to_string(game.window_width) + "x" + std::to_string(game.window_height) +
+                    ", got \"" + value + "\"");
       o.window_given = true;
     }
   }
@@ -232,18 +245,18 @@ std::string program_dir() {
   return exe.parent_path().string();
 }
 
-std::string resolve_data_dir(const LaunchOptions& options) {
+std::string resolve_data_dir(const GameConfig& game, const LaunchOptions& options) {
   if (!options.data_dir.empty()) return options.data_dir;
   // XDG: a relative $XDG_DATA_HOME is invalid and is ignored.
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && xdg[0] == '/') return std::string(xdg) + "/pearlbox_salon";
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/" + game.data_folder;
   const char* home = std::getenv("HOME");
   std::string base = home && home[0] ? home : "";
   if (base.empty()) {
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) base = pw->pw_dir;
   }
-  if (base.empty()) return "./.local/share/pearlbox_salon";
-  return base + "/.local/share/pearlbox_salon";
+  if (base.empty()) return "./.local/share/" + game.data_folder;
+  return base + "/.local/share/" + game.data_folder;
 }
 
 bool make_writable_dir(const std::string& dir) {
@@ -272,23 +285,23 @@ bool start_game(Director& director, StartHook hook) {
   return true;
 }
 
-std::string resolve_assets_dir(const LaunchOptions& options) {
+std::string resolve_assets_dir(const GameConfig& game, const LaunchOptions& options) {
   if (!options.assets.empty()) return options.assets;
-  return resource_dir(program_dir()) + "/assets";
+  return resource_dir(program_dir(), game.share_folder) + "/assets";
 }
 
-std::string resource_dir(const std::string& program_dir) {
+std::string resource_dir(const std::string& program_dir, const std::string& share_folder) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (fs::is_directory(fs::path(program_dir) / "assets", ec)) return program_dir;
-  // The share folder's name is the package's (packaging/CMakeLists.txt installs there).
-  fs::path share = fs::path(program_dir).parent_path() / "share" / "pearlbox-salon";
+  // The share folder's name is the package's (the game's packaging installs there).
+  fs::path share = fs::path(program_dir).parent_path() / "share" / share_folder;
   if (fs::is_directory(share / "assets", ec)) return share.lexically_normal().string();
   return program_dir;
 }
 
-bool runs_installed(const std::string& program_dir) {
-  return resource_dir(program_dir) != program_dir;
+bool runs_installed(const std::string& program_dir, const std::string& share_folder) {
+  return resource_dir(program_dir, share_folder) != program_dir;
 }
 
 }  // namespace engine

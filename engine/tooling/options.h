@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/game_config.h"
 #include "engine/tooling/launch.h"
 
 namespace engine {
@@ -17,11 +18,12 @@ enum class ParseOutcome {
   Error,    // *error says what is wrong: print it and the usage hint, exit 2
 };
 
-// args: the arguments after the program name.
-ParseOutcome parse_options(const std::vector<std::string>& args, LaunchOptions* options,
-                           std::string* error);
+// args: the arguments after the program name. The window's size defaults to the game's.
+ParseOutcome parse_options(const GameConfig& game, const std::vector<std::string>& args,
+                           LaunchOptions* options, std::string* error);
 
-std::string usage_text(const std::string& program);
+// The --help text, with the game's folder names and window size.
+std::string usage_text(const GameConfig& game, const std::string& program);
 
 // "WIDTHxHEIGHT" in pixels, each 64 to 16384 (--window, and the size the window keeps).
 bool parse_window_size(const std::string& text, int* width, int* height);
@@ -40,20 +42,20 @@ void restore_window_size(const std::string* kept, int usable_width, int usable_h
 // `getenv` looks the variables up (the real environment when omitted).
 std::string device_language_from_locale(const std::function<const char*(const char*)>& getenv = {});
 
-// The writable directory: --data-dir, else $XDG_DATA_HOME/pearlbox_salon, else
-// ~/.local/share/pearlbox_salon. Not created here.
-std::string resolve_data_dir(const LaunchOptions& options);
-// The assets folder: --assets, else assets/ in resource_dir(program_dir()) (whatever the
-// working directory is).
-std::string resolve_assets_dir(const LaunchOptions& options);
+// The writable directory: --data-dir, else $XDG_DATA_HOME/<game.data_folder>, else
+// ~/.local/share/<game.data_folder>. Not created here.
+std::string resolve_data_dir(const GameConfig& game, const LaunchOptions& options);
+// The assets folder: --assets, else assets/ in resource_dir(program_dir(), game.share_folder)
+// (whatever the working directory is).
+std::string resolve_assets_dir(const GameConfig& game, const LaunchOptions& options);
 // The folder of the program's read-only files (assets/, tour.script), found from the folder
 // the program runs from: that folder itself when assets/ is beside the program (a build tree),
-// else <prefix>/share/pearlbox-salon when that holds assets/ (installed as <prefix>/bin/salon),
+// else <prefix>/share/<share_folder> when that holds assets/ (installed as <prefix>/bin/...),
 // else the program's folder again, so that a missing folder is named where a build puts it.
-std::string resource_dir(const std::string& program_dir);
+std::string resource_dir(const std::string& program_dir, const std::string& share_folder);
 // True when resource_dir(program_dir) is an installed share folder rather than the program's
 // own: the program's folder is then not ours to write into.
-bool runs_installed(const std::string& program_dir);
+bool runs_installed(const std::string& program_dir, const std::string& share_folder);
 // Makes the writable directory (and its parents) if missing. On failure returns false and
 // prints why, naming the folder, on standard error.
 bool make_writable_dir(const std::string& dir);

@@ -1,5 +1,5 @@
 // The headless runner's script: one command a line, `#` starts a comment. Coordinates are
-// world points of the 768 x 1024 design space (origin bottom left); times are game seconds.
+// world points of the game's design space (origin bottom left); times are game seconds.
 // The whole script is parsed before anything is played, so a malformed line stops the run
 // with "FILE:LINE: what is wrong" and nothing happens.
 #pragma once

@@ -63,7 +63,7 @@ struct RenderWorld {
     log.set_echo(false);
     log.set_recorder(&lines);
     std::string error;
-    device = SdlRenderDevice::create_headless(&error);
+    device = SdlRenderDevice::create_headless({768, 1024}, &error);
     if (!device) throw std::runtime_error(error);
     Services s;
     s.device = device.get();

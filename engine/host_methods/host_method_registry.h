@@ -1,28 +1,24 @@
-// The host application's static methods, as the game reaches them: the host registers each
-// by class path, method name and signature; the game looks one up by name on every call.
-// A lookup that finds nothing returns null and the call is simply not made.
+// The host-method registry: the host's methods kept by class path, method name and signature.
 // In accept-all mode (headless `--host all`) every lookup is found: a method that was not
 // registered is a shared no-op, so the game's calls all happen and the trace shows them.
 #pragma once
 
-#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
 
+#include "engine/core/host_registry.h"
 #include "engine/core/recorder.h"
 
 namespace engine {
 
-class HostRegistry {
+class HostMethodRegistry : public HostRegistry {
  public:
-  using Method = std::function<void()>;
-
   void register_static(const std::string& class_path, const std::string& name,
-                       const std::string& signature, Method method);
+                       const std::string& signature, Method method) override;
   // Every lookup is told to the recorder (method name, found or not).
   const Method* find_static(const std::string& class_path, const std::string& name,
-                            const std::string& signature) const;
+                            const std::string& signature) const override;
   void set_recorder(Recorder* r) { recorder_ = r; }
   void set_accept_all(bool on) { accept_all_ = on; }
   bool accept_all() const { return accept_all_; }

@@ -1,6 +1,6 @@
-// The store file, version 1:
+// The store file, version 1 of the game's format:
 //
-//   pearlbox-store 1
+//   <header>               the game's own first line (GameConfig::store_header)
 //   <key> <value>          one line per key, keys in byte order
 //   end
 //
@@ -10,7 +10,7 @@
 // Anything else (no header, a line that does not parse, a key twice, no end) makes the file
 // unreadable: it is moved aside to <path>.corrupt-N (the first N not taken) and the store
 // starts empty.
-#include "engine/store/store.h"
+#include "engine/file_store/file_store.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -29,7 +29,6 @@ namespace engine {
 
 namespace {
 
-constexpr const char* kHeader = "pearlbox-store 1";
 constexpr const char* kEnd = "end";
 
 bool plain_byte(unsigned char c) {
@@ -82,8 +81,8 @@ std::optional<std::string> unescape_key(const std::string& text) {
 
 }  // namespace
 
-bool parse_store_text(const std::string& content, std::map<std::string, int>* values,
-                      std::string* why) {
+bool parse_store_text(const std::string& header, const std::string& content,
+                      std::map<std::string, int>* values, std::string* why) {
   std::istringstream in(content);
   std::string line;
   int number = 0;
@@ -91,8 +90,8 @@ bool parse_store_text(const std::string& content, std::map<std::string, int>* va
   while (std::getline(in, line)) {
     ++number;
     if (number == 1) {
-      if (line != kHeader) {
-        *why = "line 1 is not the header \"" + std::string(kHeader) + "\"";
+      if (line != header) {
+        *why = "line 1 is not the header \"" + header + "\"";
         return false;
       }
       continue;
@@ -136,8 +135,8 @@ bool parse_store_text(const std::string& content, std::map<std::string, int>* va
   return true;
 }
 
-std::string store_file_text(const std::map<std::string, int>& values) {
-  std::string text = std::string(kHeader) + "\n";
+std::string store_file_text(const std::string& header, const std::map<std::string, int>& values) {
+  std::string text = header + "\n";
   for (const auto& [key, value] : values)
     text += escape_key(key) + " " + std::to_string(value) + "\n";
   text += std::string(kEnd) + "\n";
@@ -264,26 +263,26 @@ class StoreLock {
 
 }  // namespace
 
-Store::Store(std::string path, Log* log, Recorder* recorder)
-    : path_(std::move(path)), log_(log), recorder_(recorder) {
+FileStore::FileStore(std::string path, std::string header, Log* log, Recorder* recorder)
+    : path_(std::move(path)), header_(std::move(header)), log_(log), recorder_(recorder) {
   load();
 }
 
-Store::~Store() {
+FileStore::~FileStore() {
   finish();
 }
 
-Store::Disk Store::read_file(std::map<std::string, int>* values, std::string* why) const {
+FileStore::Disk FileStore::read_file(std::map<std::string, int>* values, std::string* why) const {
   ReadFailure failure = ReadFailure::None;
   auto content = read_regular_file(path_, kMaxFileBytes, why, &failure);
   if (!content) return failure == ReadFailure::Missing ? Disk::Missing : Disk::Unreadable;
   std::map<std::string, int> parsed;
-  if (!parse_store_text(*content, &parsed, why)) return Disk::Unreadable;
+  if (!parse_store_text(header_, *content, &parsed, why)) return Disk::Unreadable;
   *values = std::move(parsed);
   return Disk::Read;
 }
 
-bool Store::keep_aside(const std::string& why) {
+bool FileStore::keep_aside(const std::string& why) {
   for (int n = 1; n < 10000; ++n) {
     std::string aside = path_ + ".corrupt-" + std::to_string(n);
     int err = rename_no_replace(path_, aside);
@@ -310,7 +309,7 @@ bool Store::keep_aside(const std::string& why) {
   return false;
 }
 
-void Store::load() {
+void FileStore::load() {
   if (path_.empty()) return;
   std::string why;
   if (read_file(&values_, &why) != Disk::Unreadable) return;
@@ -328,29 +327,29 @@ void Store::load() {
   keep_aside(why);
 }
 
-int Store::get_integer(const std::string& key, int default_value) const {
+int FileStore::get_integer(const std::string& key, int default_value) const {
   auto it = values_.find(key);
   return it == values_.end() ? default_value : it->second;
 }
 
-void Store::set_integer(const std::string& key, int value) {
+void FileStore::set_integer(const std::string& key, int value) {
   values_[key] = value;
   changed_.insert(key);
   if (recorder_) recorder_->store(key, value);
 }
 
-bool Store::flush() {
+bool FileStore::flush() {
   if (recorder_) recorder_->flush();
   if (path_.empty()) return true;
   pending_ = true;
   return write(std::chrono::milliseconds(0));
 }
 
-void Store::retry_pending() {
+void FileStore::retry_pending() {
   if (pending_) write(std::chrono::milliseconds(0));
 }
 
-bool Store::finish() {
+bool FileStore::finish() {
   if (!pending_) return true;
   if (!write(lock_timeout_)) return false;
   if (!pending_) return true;
@@ -363,7 +362,7 @@ bool Store::finish() {
   return false;
 }
 
-bool Store::write(std::chrono::milliseconds wait) {
+bool FileStore::write(std::chrono::milliseconds wait) {
   auto fail = [&](const std::string& what) {
     pending_ = false;  // the next flush tries again
     if (log_)
@@ -407,7 +406,7 @@ bool Store::write(std::chrono::milliseconds wait) {
     if (changed_.count(key) || !merged.count(key)) merged[key] = value;
 
   std::string error;
-  bool written = write_file_atomically(path_, store_file_text(merged), &error, calls_);
+  bool written = write_file_atomically(path_, store_file_text(header_, merged), &error, calls_);
   // Under the lock no other flush is writing one, so every temporary left is a dead one's.
   remove_stale_temporaries(path_, std::chrono::seconds(0));
   if (!written) return fail(error);
