@@ -9,12 +9,13 @@ namespace engine {
 
 namespace {
 
-// In design points (768 x 1024): a panel across the middle, "No" on the left, "Yes" on the
-// right, each naming its key so that a keyboard player knows the way out.
-constexpr Rect kPanel{{74, 352}, {620, 330}};
-constexpr Rect kNo{{104, 392}, {270, 100}};
-constexpr Rect kYes{{394, 392}, {270, 100}};
-constexpr Vec2 kQuestionAt{384, 590};
+// In design points from the middle of the design space: a panel across the middle, "No" on
+// the left, "Yes" on the right, each naming its key so that a keyboard player knows the way
+// out. The panel fits a portrait phone's design space of 620 points across or more.
+constexpr Rect kPanel{{-310, -160}, {620, 330}};
+constexpr Rect kNo{{-280, -120}, {270, 100}};
+constexpr Rect kYes{{10, -120}, {270, 100}};
+constexpr Vec2 kQuestionAt{0, 78};
 constexpr Color4B kDim{20, 10, 30, 150};
 constexpr Color4B kPanelColor{252, 238, 246, 255};
 constexpr Color4B kStripe{214, 86, 150, 255};
@@ -37,14 +38,23 @@ ColorLayer* add_box(Node& parent, Director& d, const Rect& box, Color4B color) {
 WindowQuestion::WindowQuestion(Director& director, Node& overlay, TextMaker make_text)
     : d_(director), make_text_(std::move(make_text)), overlay_(overlay) {}
 
+Vec2 WindowQuestion::middle() const {
+  Size s = d_.win_size();
+  return {s.width / 2, s.height / 2};
+}
+
+Rect WindowQuestion::placed(const Rect& box) const {
+  return {box.origin + middle(), box.size};
+}
+
 void WindowQuestion::build() {
   root_ = overlay_.add_child(Node::create(d_));
   add_box(*root_, d_, Rect{{0, 0}, d_.win_size()}, kDim);
-  add_box(*root_, d_, kPanel, kPanelColor);
-  add_box(*root_, d_, Rect{{kPanel.min_x(), kPanel.max_y() - 14}, {kPanel.size.width, 14}},
-          kStripe);
-  no_ = add_box(*root_, d_, kNo, {kNoColor.r, kNoColor.g, kNoColor.b, 255});
-  yes_ = add_box(*root_, d_, kYes, {kYesColor.r, kYesColor.g, kYesColor.b, 255});
+  const Rect panel = placed(kPanel);
+  add_box(*root_, d_, panel, kPanelColor);
+  add_box(*root_, d_, Rect{{panel.min_x(), panel.max_y() - 14}, {panel.size.width, 14}}, kStripe);
+  no_ = add_box(*root_, d_, no_box(), {kNoColor.r, kNoColor.g, kNoColor.b, 255});
+  yes_ = add_box(*root_, d_, yes_box(), {kYesColor.r, kYesColor.g, kYesColor.b, 255});
   set_label(no_, "No  (Esc)", 34, kDarkText, {kNo.size.width / 2, kNo.size.height / 2});
   set_label(yes_, "Yes  (Return)", 34, kLightText, {kYes.size.width / 2, kYes.size.height / 2});
   root_->set_visible(false);
@@ -69,7 +79,7 @@ void WindowQuestion::ask(const std::string& question, std::function<void(bool)> 
   if (question != shown_question_) {
     if (question_label_) question_label_->remove_from_parent();
     question_label_ = nullptr;
-    set_label(root_, question, 44, kDarkText, kQuestionAt);
+    set_label(root_, question, 44, kDarkText, kQuestionAt + middle());
     shown_question_ = question;
   }
   answer_ = std::move(answer);
@@ -92,14 +102,14 @@ void WindowQuestion::close(bool yes) {
 
 void WindowQuestion::press(Vec2 world) {
   if (!open_) return;
-  pressed_ = kYes.contains(world) ? yes_ : kNo.contains(world) ? no_ : nullptr;
+  pressed_ = yes_box().contains(world) ? yes_ : no_box().contains(world) ? no_ : nullptr;
   if (pressed_ == yes_) yes_->set_color(kPressedYes);
   if (pressed_ == no_) no_->set_color(kPressedNo);
 }
 
 void WindowQuestion::release(Vec2 world) {
   if (!open_) return;
-  ColorLayer* on = kYes.contains(world) ? yes_ : kNo.contains(world) ? no_ : nullptr;
+  ColorLayer* on = yes_box().contains(world) ? yes_ : no_box().contains(world) ? no_ : nullptr;
   ColorLayer* began = pressed_;
   pressed_ = nullptr;
   yes_->set_color(kYesColor);
@@ -112,10 +122,10 @@ void WindowQuestion::key(Key k) {
 }
 
 Rect WindowQuestion::yes_box() const {
-  return kYes;
+  return placed(kYes);
 }
 Rect WindowQuestion::no_box() const {
-  return kNo;
+  return placed(kNo);
 }
 
 }  // namespace engine

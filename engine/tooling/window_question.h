@@ -55,6 +55,9 @@ class WindowQuestion {
   Node* root() const { return root_; }
 
  private:
+  // The middle of the design space, and a box given from it placed in world points.
+  Vec2 middle() const;
+  Rect placed(const Rect& box) const;
   void build();
   void close(bool yes);
   void set_label(Node* parent, const std::string& text, int pixel_height, Color4B color, Vec2 at);
