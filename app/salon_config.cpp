@@ -6,6 +6,7 @@
 
 engine::GameConfig salon_config() {
   engine::GameConfig c;
+  c.program = "salon";
   c.title = "Pearlbox Salon";
   // Every screen is laid out in these points, whatever the window (exact fit).
   c.design_size = {768, 1024};

@@ -11,6 +11,7 @@
 namespace engine {
 
 struct GameConfig {
+  std::string program;       // the command's name, which starts the front ends' messages
   std::string title;         // the window's title
   Size design_size;          // the design space in points, the headless picture in pixels
   std::string data_folder;   // the writable folder's name under $XDG_DATA_HOME

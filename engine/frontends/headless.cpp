@@ -43,8 +43,8 @@ class Player {
       if (d_.quit_requested()) {
         if (!options_.quiet)
           std::fprintf(stderr,
-                       "salon: the game asked to quit before line %d; %zu commands not played\n",
-                       commands[i].line, commands.size() - i);
+                       "%s: the game asked to quit before line %d; %zu commands not played\n",
+                       d_.game().program.c_str(), commands[i].line, commands.size() - i);
         return;
       }
       run(commands[i]);

@@ -18,15 +18,15 @@ bool RunServices::open(const GameConfig& game, const LaunchOptions& options, boo
   if (!trace_path_.empty()) {
     trace_file_.open(trace_path_, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!trace_file_) {
-      std::fprintf(stderr, "salon: cannot write the trace %s: %s\n", trace_path_.c_str(),
-                   std::strerror(errno));
+      std::fprintf(stderr, "%s: cannot write the trace %s: %s\n", game.program.c_str(),
+                   trace_path_.c_str(), std::strerror(errno));
       return false;
     }
   }
   trace_ = std::make_unique<TraceWriter>(trace_path_.empty() ? nullptr : &trace_file_);
 
   data_dir_ = resolve_data_dir(game, options);
-  if (!make_writable_dir(data_dir_)) return false;
+  if (!make_writable_dir(game.program, data_dir_)) return false;
   // What runs killed mid-write left behind; a write under way in another game is kept.
   remove_stale_temporaries_in(data_dir_, std::chrono::seconds(60));
   assets_dir_ = resolve_assets_dir(game, options);
@@ -72,7 +72,8 @@ void RunServices::attach(Director& director) {
 
 bool RunServices::trace_ok() const {
   if (trace_->ok()) return true;
-  std::fprintf(stderr, "salon: writing the trace %s failed\n", trace_path_.c_str());
+  std::fprintf(stderr, "%s: writing the trace %s failed\n", game_.program.c_str(),
+               trace_path_.c_str());
   return false;
 }
 

@@ -229,7 +229,8 @@ void web_frame(void* arg) {
 
   if (director.quit_requested()) {
     end_of_frame(s);
-    s.log.print("salon: the game has ended; reload the page to play again");
+    s.log.print("%s: the game has ended; reload the page to play again",
+                director.game().program.c_str());
     EM_ASM({ Module.salonEnded = true; });
     emscripten_cancel_main_loop();
     return;
@@ -245,14 +246,14 @@ int run_web(const GameConfig& game, const LaunchOptions& options, StartHook hook
   // The mouse and the fingers are told apart by the events themselves.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "salon: cannot start the video: %s\n", SDL_GetError());
+    std::fprintf(stderr, "%s: cannot start the video: %s\n", game.program.c_str(), SDL_GetError());
     return 1;
   }
   SDL_Window* window =
       SDL_CreateWindow(game.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                        int(game.design_size.width), int(game.design_size.height), 0);
   if (!window) {
-    std::fprintf(stderr, "salon: cannot use the canvas: %s\n", SDL_GetError());
+    std::fprintf(stderr, "%s: cannot use the canvas: %s\n", game.program.c_str(), SDL_GetError());
     return 1;
   }
   // Made once and never freed: the frames use it until the page closes.
@@ -262,7 +263,7 @@ int run_web(const GameConfig& game, const LaunchOptions& options, StartHook hook
   std::string error;
   s->device = SdlRenderDevice::create_for_window(window, game.design_size, &error);
   if (!s->device) {
-    std::fprintf(stderr, "salon: %s\n", error.c_str());
+    std::fprintf(stderr, "%s: %s\n", game.program.c_str(), error.c_str());
     return 1;
   }
   s->log.set_recorder(&s->recorder);

@@ -374,9 +374,10 @@ int last_frame(Director& director, SdlRenderDevice& device, Log& log) {
   if (shot && shot[0]) {
     std::string error;
     if (device.capture_status(&error))
-      log.print("salon: screenshot written to %s", shot);
+      log.print("%s: screenshot written to %s", director.game().program.c_str(), shot);
     else
-      log.warn("salon: screenshot %s not written: %s", shot, error.c_str());
+      log.warn("%s: screenshot %s not written: %s", director.game().program.c_str(), shot,
+               error.c_str());
   }
   return 0;
 }
@@ -473,17 +474,18 @@ int play_held(Director& director, SdlRenderDevice& device, DesktopInput& input, 
 
 // The size the window had when the last run ended, from the writable directory, fitted to
 // the screen the window opens on.
-void saved_window_size(const std::string& path, int* w, int* h, Log& log) {
+void saved_window_size(const GameConfig& game, const std::string& path, int* w, int* h, Log& log) {
   std::string error;
   auto text = read_regular_file(path, 64, &error);
   SDL_Rect usable{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
   std::string warning;
   restore_window_size(text ? &*text : nullptr, usable.w, usable.h, w, h, &warning);
-  if (!warning.empty()) log.warn("salon: %s", warning.c_str());
+  if (!warning.empty()) log.warn("%s: %s", game.program.c_str(), warning.c_str());
 }
 
-void save_window_size(SDL_Window* window, const std::string& path, Log& log) {
+void save_window_size(const GameConfig& game, SDL_Window* window, const std::string& path,
+                      Log& log) {
   if (SDL_GetWindowFlags(window) &
       (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED))
     return;
@@ -492,7 +494,8 @@ void save_window_size(SDL_Window* window, const std::string& path, Log& log) {
   if (w < 64 || h < 64) return;
   std::string error;
   if (!write_file_atomically(path, std::to_string(w) + "x" + std::to_string(h) + "\n", &error))
-    log.warn("salon: the window size is not kept in %s: %s", path.c_str(), error.c_str());
+    log.warn("%s: the window size is not kept in %s: %s", game.program.c_str(), path.c_str(),
+             error.c_str());
 }
 
 // The recording's first lines: what it is, and how to play it again to the same trace.
@@ -521,8 +524,8 @@ std::string recording_header(const GameConfig& game, const LaunchOptions& o,
     h += "# the store was empty at the start (a first launch)\n";
   }
   h += "# Play it again (with a writable folder whose store is as above):\n";
-  h += "#   salon --headless --host all --seed " + std::to_string(*o.seed) + " --device-language " +
-       o.device_language + " --data-dir DIR --script FILE\n";
+  h += "#   " + game.program + " --headless --host all --seed " + std::to_string(*o.seed) +
+       " --device-language " + o.device_language + " --data-dir DIR --script FILE\n";
   return h;
 }
 
@@ -544,12 +547,12 @@ int run_desktop(const GameConfig& game, const LaunchOptions& given, StartHook ho
   StallInjector stalls;
   if (aid_error.empty()) StallInjector::from_environment(&stalls, &aid_error);
   if (!aid_error.empty()) {
-    std::fprintf(stderr, "salon: %s\n", aid_error.c_str());
+    std::fprintf(stderr, "%s: %s\n", game.program.c_str(), aid_error.c_str());
     return 1;
   }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "salon: cannot open a window: %s (--headless needs no display)\n",
-                 SDL_GetError());
+    std::fprintf(stderr, "%s: cannot open a window: %s (--headless needs no display)\n",
+                 game.program.c_str(), SDL_GetError());
     return 1;
   }
 
@@ -558,20 +561,20 @@ int run_desktop(const GameConfig& game, const LaunchOptions& given, StartHook ho
     // The services outlive the device and the director, which are declared after them; the
     // window's own overlay and input, which hold nodes and the director, come after those.
     RunServices run;
-    if (!run.open(game, options, /*headless=*/false, "salon")) {
+    if (!run.open(game, options, /*headless=*/false, game.program.c_str())) {
       SDL_Quit();
       return 1;
     }
     if (!given.device_language_given)
-      run.log().print("salon: the device language is %s (from the locale)",
+      run.log().print("%s: the device language is %s (from the locale)", game.program.c_str(),
                       options.device_language.c_str());
 
     std::ofstream record_file;
     if (!options.record.empty()) {
       record_file.open(options.record, std::ios::out | std::ios::trunc | std::ios::binary);
       if (!record_file) {
-        std::fprintf(stderr, "salon: cannot write the recording %s: %s\n", options.record.c_str(),
-                     std::strerror(errno));
+        std::fprintf(stderr, "%s: cannot write the recording %s: %s\n", game.program.c_str(),
+                     options.record.c_str(), std::strerror(errno));
         SDL_Quit();
         return 1;
       }
@@ -582,12 +585,12 @@ int run_desktop(const GameConfig& game, const LaunchOptions& given, StartHook ho
 
     int width = options.window_width, height = options.window_height;
     const std::string window_file = run.data_dir() + "/" + game.window_file;
-    if (!options.window_given) saved_window_size(window_file, &width, &height, run.log());
+    if (!options.window_given) saved_window_size(game, window_file, &width, &height, run.log());
     SDL_Window* window =
         SDL_CreateWindow(game.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                          height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
-      std::fprintf(stderr, "salon: cannot open a window: %s\n", SDL_GetError());
+      std::fprintf(stderr, "%s: cannot open a window: %s\n", game.program.c_str(), SDL_GetError());
       SDL_Quit();
       return 1;
     }
@@ -595,7 +598,7 @@ int run_desktop(const GameConfig& game, const LaunchOptions& given, StartHook ho
     std::unique_ptr<SdlRenderDevice> device =
         SdlRenderDevice::create_for_window(window, game.design_size, &error);
     if (!device) {
-      std::fprintf(stderr, "salon: %s\n", error.c_str());
+      std::fprintf(stderr, "%s: %s\n", game.program.c_str(), error.c_str());
       SDL_DestroyWindow(window);
       SDL_Quit();
       return 1;
@@ -609,7 +612,8 @@ int run_desktop(const GameConfig& game, const LaunchOptions& given, StartHook ho
       std::string font_error;
       std::unique_ptr<SdlText> text = SdlText::open(SALON_UI_FONT, &font_error);
       if (!text)
-        run.log().warn("salon: %s; the window's own words are not shown", font_error.c_str());
+        run.log().warn("%s: %s; the window's own words are not shown", game.program.c_str(),
+                       font_error.c_str());
       TextMaker make_text;
       if (text)
         make_text = [&text, &device](const std::string& words, int px, Color4B color) {
@@ -636,10 +640,11 @@ int run_desktop(const GameConfig& game, const LaunchOptions& given, StartHook ho
       director.finish_picture_writes();
       recorder.finish();
       if (!recorder.ok()) {
-        std::fprintf(stderr, "salon: writing the recording %s failed\n", options.record.c_str());
+        std::fprintf(stderr, "%s: writing the recording %s failed\n", game.program.c_str(),
+                     options.record.c_str());
         rc = 1;
       }
-      save_window_size(window, window_file, run.log());
+      save_window_size(game, window, window_file, run.log());
       // A store write still waiting for another game's lock is done while the trace has its
       // clock.
       director.store().finish();

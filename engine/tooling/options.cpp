@@ -259,12 +259,12 @@ std::string resolve_data_dir(const GameConfig& game, const LaunchOptions& option
   return base + "/.local/share/" + game.data_folder;
 }
 
-bool make_writable_dir(const std::string& dir) {
+bool make_writable_dir(const std::string& program, const std::string& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec || !std::filesystem::is_directory(dir)) {
-    std::fprintf(stderr, "salon: cannot make the writable directory %s: %s\n", dir.c_str(),
-                 ec ? ec.message().c_str() : "not a directory");
+    std::fprintf(stderr, "%s: cannot make the writable directory %s: %s\n", program.c_str(),
+                 dir.c_str(), ec ? ec.message().c_str() : "not a directory");
     return false;
   }
   return true;
@@ -274,12 +274,14 @@ bool start_game(Director& director, StartHook hook) {
   hook(director);
   Application* app = director.application();
   if (!app) {
-    std::fprintf(stderr, "salon: the start hook made no application (set_application)\n");
+    std::fprintf(stderr, "%s: the start hook made no application (set_application)\n",
+                 director.game().program.c_str());
     return false;
   }
   app->init_gl_context_attrs();
   if (!app->application_did_finish_launching()) {
-    std::fprintf(stderr, "salon: the application did not finish launching\n");
+    std::fprintf(stderr, "%s: the application did not finish launching\n",
+                 director.game().program.c_str());
     return false;
   }
   return true;

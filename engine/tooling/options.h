@@ -57,8 +57,8 @@ std::string resource_dir(const std::string& program_dir, const std::string& shar
 // own: the program's folder is then not ours to write into.
 bool runs_installed(const std::string& program_dir, const std::string& share_folder);
 // Makes the writable directory (and its parents) if missing. On failure returns false and
-// prints why, naming the folder, on standard error.
-bool make_writable_dir(const std::string& dir);
+// prints why, naming the folder, on standard error after the program's name.
+bool make_writable_dir(const std::string& program, const std::string& dir);
 // Calls the game's start hook, then launches the application it installed, as the phone's
 // host would. False (with the reason on standard error) when the hook made no application or
 // its launch failed.

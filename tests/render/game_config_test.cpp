@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 
 GameConfig tiny_config() {
   GameConfig c;
+  c.program = "tiny";
   c.title = "Tiny Landscape";
   c.design_size = {400, 300};
   c.data_folder = "tiny_landscape";

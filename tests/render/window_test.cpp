@@ -20,6 +20,7 @@ namespace {
 
 GameConfig tiny_config() {
   GameConfig c;
+  c.program = "tiny";
   c.title = "Tiny Window Game";
   c.design_size = {768, 1024};
   c.data_folder = "tiny_window_game";
@@ -177,6 +178,8 @@ TEST(DesktopWindow, ClickAndBackKeyReachTheGameAndTheLastFrameIsShown) {
   ASSERT_TRUE(read_whole_file(dir + "/session.script", &recording));
   EXPECT_EQ(recording.rfind("# Tiny Window Game 1: a session played in the window", 0), 0u)
       << recording.substr(0, 200);
+  EXPECT_NE(recording.find("#   tiny --headless --host all --seed "), std::string::npos)
+      << recording;
   EXPECT_FALSE(std::filesystem::exists(dir + "/data/window.txt"));
   std::filesystem::remove_all(dir);
 }
