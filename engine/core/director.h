@@ -3,8 +3,9 @@
 //
 // Frame: the platform delivers queued input, then step(dt) advances actions and timers,
 // performs a pending scene replacement, destroys what was removed and tries the store's
-// pending write again; then the platform may draw(). While the animation is stopped (the game is in
-// the background) step does nothing and no time passes for the game.
+// pending write again; then the platform may draw(). While the animation is stopped (the game
+// is in the background) step runs no frame and no time passes for the game; only the store's
+// pending write is tried.
 //
 // Replacing the scene inside a handler or a timer is safe: the old scene receives no events,
 // timers or actions from that moment and is destroyed at the end of the frame.

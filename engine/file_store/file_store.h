@@ -1,7 +1,7 @@
 // The file store: the persistent key-value store of integers in one file. Reads of an absent
-// key give the default (0). Writes stay in memory until flush(), which writes the whole file anew
-// through a temporary file (synced, renamed over the old one, folder synced), so a crash leaves
-// either the old or the new file and a reader never sees a torn or empty one.
+// key give the default (0). Writes stay in memory until flush(), which writes the whole file
+// anew through a temporary file (synced, renamed over the old one, folder synced), so a crash
+// leaves either the old or the new file and a reader never sees a torn or empty one.
 //
 // Several processes may share one store file (the window and a headless run on one writable
 // directory): a flush takes an advisory lock (flock on "<file>.lock"), reads the file again
@@ -9,9 +9,9 @@
 // flush, so a flush never erases a key that another process wrote in the meantime. After a
 // flush the store holds the merged values. The lock is only ever tried, never waited for, so
 // the game never stalls on another's flush: a flush that finds it taken stays pending and is
-// written by retry_pending() (the director calls it after each frame's step) as soon as it is free,
-// or at the latest when the store is destroyed, which waits for it a little. Something other than a
-// regular file at the lock's place (a FIFO, a folder, a link) is moved aside to
+// written by retry_pending() (the director calls it after each frame's step) as soon as it is
+// free, or at the latest when the store is destroyed, which waits for it a little. Something
+// other than a regular file at the lock's place (a FIFO, a folder, a link) is moved aside to
 // "<file>.lock.corrupt-N".
 //
 // A store file that cannot be read (corrupt, too big, not a regular file) is moved aside to
@@ -56,7 +56,7 @@ class FileStore : public Store {
   // write is pending). Returns false (and logs why) when the file could not be written; the
   // values stay in memory and the next flush tries again.
   bool flush() override;
-  // A pending write tried again, without waiting. Called once a frame.
+  // A pending write tried again, without waiting (after every step of the director).
   void retry_pending() override;
   // A pending write done, waiting up to the lock timeout for the lock (when the game ends).
   // False (with a warning) if it could not be done.
