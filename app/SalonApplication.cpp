@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/audio/audio_engine.h"
-#include "engine/store/store.h"
+#include "engine/core/audio_engine.h"
+#include "engine/core/store.h"
 #include "screens/routes.h"
 #include "state/shared_state.h"
 

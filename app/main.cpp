@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "app/salon_config.h"
 #include "app/start_hook.h"
-#include "engine/platform/demo_scene.h"
-#include "engine/platform/options.h"
-#include "engine/platform/platform.h"
+#include "engine/frontends/frontends.h"
+#include "engine/tooling/demo_scene.h"
+#include "engine/tooling/options.h"
 #include "host/desktop_host.h"
 #include "state/state_json.h"
 
@@ -41,12 +42,13 @@ bool has_display() {
 
 int main(int argc, char** argv) {
   fix_allocator();
+  const engine::GameConfig game = salon_config();
   std::vector<std::string> args(argv + 1, argv + argc);
   engine::LaunchOptions options;
   std::string error;
-  switch (engine::parse_options(args, &options, &error)) {
+  switch (engine::parse_options(game, args, &options, &error)) {
     case engine::ParseOutcome::Help:
-      std::fputs(engine::usage_text("salon").c_str(), stdout);
+      std::fputs(engine::usage_text(game, "salon").c_str(), stdout);
       return 0;
     case engine::ParseOutcome::Version:
       std::printf("salon (Pearlbox Salon) %s\n", SALON_VERSION);
@@ -58,9 +60,9 @@ int main(int argc, char** argv) {
       break;
   }
   engine::StartHook hook = options.demo ? &engine::demo_main : &pearlbox_main;
-  if (options.headless) return engine::run_headless(options, hook, &shared_state_json);
+  if (options.headless) return engine::run_headless(game, options, hook, &shared_state_json);
 #ifdef __EMSCRIPTEN__
-  return engine::run_web(options, hook, &register_desktop_host);
+  return engine::run_web(game, options, hook, &register_desktop_host);
 #endif
 
   if (!has_display()) {
@@ -68,17 +70,19 @@ int main(int argc, char** argv) {
     // saved store: beside the program in a build tree; installed, where the program's folder is
     // not ours to write, inside the player's data directory.
     std::string dir = engine::program_dir();
-    std::string out = engine::runs_installed(dir) ? engine::resolve_data_dir(options) : dir;
+    std::string out = engine::runs_installed(dir, game.share_folder)
+                          ? engine::resolve_data_dir(game, options)
+                          : dir;
     engine::LaunchOptions tour = options;
     tour.headless = true;
-    tour.script = engine::resource_dir(dir) + "/tour.script";
+    tour.script = engine::resource_dir(dir, game.share_folder) + "/tour.script";
     tour.shots = out + "/tour-shots";
     if (tour.data_dir.empty()) tour.data_dir = out + "/tour-data";
     std::fprintf(stderr,
                  "salon: no display (neither DISPLAY nor WAYLAND_DISPLAY is set), so here is the "
                  "headless tour instead: %s\nsalon: its screenshots go to %s\n",
                  tour.script.c_str(), tour.shots.c_str());
-    return engine::run_headless(tour, hook, &shared_state_json);
+    return engine::run_headless(game, tour, hook, &shared_state_json);
   }
-  return engine::run_desktop(options, hook, &register_desktop_host);
+  return engine::run_desktop(game, options, hook, &register_desktop_host);
 }

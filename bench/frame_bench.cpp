@@ -120,7 +120,7 @@ struct Bench {
 
   void build_engine() {
     std::string error;
-    device = SdlRenderDevice::create_headless(&error);
+    device = SdlRenderDevice::create_headless({768, 1024}, &error);
     if (!device) throw std::runtime_error(error);
     log.set_echo(false);
     Services s;

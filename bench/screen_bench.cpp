@@ -42,15 +42,16 @@
 #include <string>
 #include <vector>
 
+#include "app/salon_config.h"
 #include "app/start_hook.h"
-#include "engine/audio/audio_engine.h"
+#include "engine/core/audio_engine.h"
 #include "engine/engine.h"
+#include "engine/file_store/file_store.h"
+#include "engine/host_methods/host_method_registry.h"
 #include "engine/particles/particle_system.h"
-#include "engine/platform/host_registry.h"
-#include "engine/platform/options.h"
-#include "engine/platform/script.h"
 #include "engine/render/sdl_render_device.h"
-#include "engine/store/store.h"
+#include "engine/tooling/options.h"
+#include "engine/tooling/script.h"
 #include "screens/hints/hint_layer.h"
 #include "state/shared_state.h"
 
@@ -99,9 +100,9 @@ struct Game {
     salon_reset();
     log.set_echo(false);
     std::string error;
-    device = SdlRenderDevice::create_headless(&error);
+    device = SdlRenderDevice::create_headless({768, 1024}, &error);
     if (!device) throw std::runtime_error(error);
-    store = std::make_unique<Store>(dir + "/store.txt", &log);
+    store = std::make_unique<FileStore>(dir + "/store.txt", salon_config().store_header, &log);
     Services s;
     s.device = device.get();
     s.audio = &audio;
@@ -169,8 +170,8 @@ struct Game {
   Log log;
   Random random{7};
   SilentAudio audio;
-  HostRegistry host;
-  std::unique_ptr<Store> store;
+  HostMethodRegistry host;
+  std::unique_ptr<FileStore> store;
   std::unique_ptr<SdlRenderDevice> device;
   std::unique_ptr<Director> director;
 };

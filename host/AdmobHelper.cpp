@@ -1,6 +1,6 @@
 #include "host/AdmobHelper.h"
 
-#include "engine/platform/host_registry.h"
+#include "engine/core/host_registry.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "engine/platform/host_registry.h"
+#include "engine/core/host_registry.h"
 #include "host/AdmobHelper.h"
 
 namespace {

@@ -5,6 +5,6 @@
 #include <string>
 
 #include "engine/core/director.h"
-#include "engine/platform/platform.h"
+#include "engine/tooling/launch.h"
 
 void register_desktop_host(engine::Director& director, engine::AskYesNo ask_yes_no);

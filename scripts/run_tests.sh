@@ -27,7 +27,7 @@ run_ctest() {
 for preset in release web asan; do
   if [ "${preset}" = web ]; then
     echo "== web: wasm libraries"
-    bash scripts/build_web_deps.sh
+    bash web/scripts/build_web_deps.sh
   fi
   echo "== ${preset}: configure"
   if [ "${preset}" = web ]; then

@@ -24,6 +24,8 @@ namespace engine {
 namespace {
 
 constexpr int kChannels = 16;
+// Samples a mixing chunk holds: about 23 ms at 44.1 kHz, small enough for prompt effects.
+constexpr int kChunkSamples = 1 << 10;
 
 // The mixer's own format: 44.1 kHz, 16-bit, stereo.
 constexpr double kDecodedBytesPerSecond = 44100.0 * 2 * 2;
@@ -472,7 +474,7 @@ bool open_mixer(const char* driver, std::string* why) {
     *why = SDL_GetError();
     return false;
   }
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, kChunkSamples) != 0) {
     *why = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;

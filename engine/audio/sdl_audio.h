@@ -20,7 +20,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/audio/audio_engine.h"
+#include "engine/core/audio_engine.h"
 #include "engine/core/log.h"
 
 namespace engine {

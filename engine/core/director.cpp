@@ -4,9 +4,10 @@
 #include <malloc.h>
 #endif
 
-#include "engine/audio/audio_engine.h"
 #include "engine/core/application.h"
+#include "engine/core/audio_engine.h"
 #include "engine/core/file_io.h"
+#include "engine/core/store.h"
 
 namespace engine {
 
@@ -39,7 +40,7 @@ Size Director::win_size() const {
     if (d.width > 0 && d.height > 0) return d;
     return view_->frame_size();
   }
-  return {768, 1024};
+  return services_.game.design_size;
 }
 
 // Exact fit: the design space is stretched over the view on each axis independently.
@@ -91,6 +92,13 @@ void Director::retire(std::unique_ptr<Node> node) {
 }
 
 void Director::step(double dt) {
+  advance(dt);
+  // A store write another process held up is tried again after every step, stopped or not,
+  // so each front end gets it done as soon as the file is free.
+  if (services_.store) services_.store->retry_pending();
+}
+
+void Director::advance(double dt) {
   if (!animating_) return;
   ++frame_;
   time_ += dt;

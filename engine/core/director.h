@@ -2,9 +2,10 @@
 // resolution, the running scene, the clock and the frame loop step.
 //
 // Frame: the platform delivers queued input, then step(dt) advances actions and timers,
-// performs a pending scene replacement and destroys what was removed; then the platform may
-// draw(). While the animation is stopped (the game is in the background) step does nothing
-// and no time passes for the game.
+// performs a pending scene replacement, destroys what was removed and tries the store's
+// pending write again; then the platform may draw(). While the animation is stopped (the game
+// is in the background) step runs no frame and no time passes for the game; only the store's
+// pending write is tried.
 //
 // Replacing the scene inside a handler or a timer is safe: the old scene receives no events,
 // timers or actions from that moment and is destroyed at the end of the frame.
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/events.h"
+#include "engine/core/game_config.h"
 #include "engine/core/layer.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -45,6 +47,7 @@ struct Services {
   std::string writable_dir;
   std::string device_language = "en";  // ISO 639-1
   bool hints = true;                   // the game's guiding hints (--no-hints: off)
+  GameConfig game;                     // what the game told the front end about itself
 };
 
 enum class ResolutionPolicy { ExactFit };
@@ -108,11 +111,14 @@ class Director {
   const std::string& device_language() const { return services_.device_language; }
   // Whether the game shows its guiding hints; they change no record of the trace.
   bool hints() const { return services_.hints; }
+  // The game's own names and sizes, as its application gave them to the front end.
+  const GameConfig& game() const { return services_.game; }
 
   // --- view ---------------------------------------------------------------------------
   GLView* gl_view() const { return view_.get(); }
   void set_gl_view(std::unique_ptr<GLView> view) { view_ = std::move(view); }
-  // The size screens lay themselves out in: the design resolution once it is set.
+  // The size screens lay themselves out in: the design resolution once it is set, else the
+  // view's frame, else the game's design size.
   Size win_size() const;
   Vec2 convert_to_gl(Vec2 view) const;
   Vec2 convert_to_ui(Vec2 world) const;
@@ -139,6 +145,7 @@ class Director {
   bool is_live_scene(const Scene* scene) const;
 
   // --- frame --------------------------------------------------------------------------
+  // Then tries the store's pending write again (see Store::retry_pending).
   void step(double dt);
   // Draws the running scene, then the overlay over it.
   void draw();
@@ -206,6 +213,7 @@ class Director {
   };
   std::vector<PendingWrite> writes_;
   bool pictures_at_once_ = false;
+  void advance(double dt);
   bool plain_picture_name(const std::string& file_name);
   void step_picture_writes();
   void picture_written(const PendingWrite& w);

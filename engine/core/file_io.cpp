@@ -75,7 +75,7 @@ int open_checked(const std::string& path, size_t max_bytes, std::string* error,
 std::optional<std::string> read_fd(int fd, size_t want, size_t max_bytes, std::string* error,
                                    ReadFailure* failure) {
   std::string out;
-  char buffer[64 * 1024];
+  char buffer[64 << 10];
   while (out.size() < want) {
     size_t room = std::min(sizeof buffer, want - out.size());
     ssize_t n = ::read(fd, buffer, room);

@@ -21,7 +21,7 @@
 namespace engine {
 
 // The largest image, particle definition or sound file read. The biggest real picture (a full
-// 768 x 1024 screen) is a few MiB; anything near this is not art.
+// portrait phone screen) is a few MiB; anything near this is not art.
 inline constexpr size_t kMaxArtFileBytes = size_t{32} << 20;
 
 enum class ReadFailure {

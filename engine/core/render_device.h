@@ -1,5 +1,5 @@
 // The drawing interface the node tree renders through. Coordinates handed to the device are
-// world points of the 768 x 1024 design space (origin bottom left, y up); the device maps
+// world points of the game's design space (origin bottom left, y up); the device maps
 // them onto its output (window pixels or an off-screen picture). The core never includes a
 // graphics library: the SDL back end lives in engine/render, and NullRenderDevice below
 // draws nothing (tests, and headless frames that nobody looks at).

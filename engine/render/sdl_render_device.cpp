@@ -16,7 +16,7 @@ namespace engine {
 
 // World points to output pixels for the picture being drawn now.
 struct OutputMap {
-  float sx = 1, sy = 1, height = kDesignHeight;
+  float sx = 1, sy = 1, height = 0;
   bool y_down = true;  // a window frame; targets keep the world's bottom in row 0
   Affine affine() const {
     return y_down ? Affine{sx, 0, 0, -sy, 0, height} : Affine{sx, 0, 0, sy, 0, 0};
@@ -27,6 +27,7 @@ struct SdlRenderDevice::Impl {
   SDL_Window* window = nullptr;
   SDL_Surface* surface = nullptr;  // headless output picture
   SDL_Renderer* renderer = nullptr;
+  Size design;            // the game's design space, mapped onto every picture drawn
   bool software = false;  // rotated copies are costly there: see draw_sprite
   OutputMap map;          // the picture drawn now
   OutputMap frame_map;    // the device's own output
@@ -290,7 +291,8 @@ class SdlRenderTarget : public RenderTarget {
   // target's B, G, R, A and the file's R, G, B, A.
   void make_opaque_if_cleared_opaque(std::vector<uint8_t>& px) const {
     if (!opaque_) return;
-    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+    for (size_t i = 3; i < px.size(); i += 4)
+      px[i] = 255;
   }
   // A target saved before anything was drawn into it is a transparent picture.
   void fill_if_never_drawn() {
@@ -393,11 +395,13 @@ SdlRenderDevice::SdlRenderDevice(std::shared_ptr<Impl> impl, bool headless)
 
 SdlRenderDevice::~SdlRenderDevice() = default;
 
-std::unique_ptr<SdlRenderDevice> SdlRenderDevice::create_headless(std::string* error) {
+std::unique_ptr<SdlRenderDevice> SdlRenderDevice::create_headless(Size design, std::string* error) {
   auto impl = std::make_shared<Impl>();
+  impl->design = design;
+  impl->map.height = impl->frame_map.height = design.height;
   // ARGB8888 is the software renderer's fastest output; textures are converted to it.
-  impl->surface =
-      SDL_CreateRGBSurfaceWithFormat(0, kDesignWidth, kDesignHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  impl->surface = SDL_CreateRGBSurfaceWithFormat(0, int(design.width), int(design.height), 32,
+                                                 SDL_PIXELFORMAT_ARGB8888);
   if (!impl->surface) {
     if (error) *error = sdl_error("creating the headless picture");
     return nullptr;
@@ -411,10 +415,11 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::create_headless(std::string* e
   return std::unique_ptr<SdlRenderDevice>(new SdlRenderDevice(std::move(impl), true));
 }
 
-std::unique_ptr<SdlRenderDevice> SdlRenderDevice::create_for_window(SDL_Window* window,
+std::unique_ptr<SdlRenderDevice> SdlRenderDevice::create_for_window(SDL_Window* window, Size design,
                                                                     std::string* error) {
   auto impl = std::make_shared<Impl>();
   impl->window = window;
+  impl->design = design;
   impl->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!impl->renderer) impl->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!impl->renderer) {
@@ -427,7 +432,7 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::create_for_window(SDL_Window* 
   auto device = std::unique_ptr<SdlRenderDevice>(new SdlRenderDevice(std::move(impl), false));
   int w = 0, h = 0;
   device->output_size(&w, &h);
-  device->impl_->frame_map = {w / float(kDesignWidth), h / float(kDesignHeight), float(h), true};
+  device->impl_->frame_map = {w / design.width, h / design.height, float(h), true};
   device->impl_->map = device->impl_->frame_map;
   return device;
 }
@@ -438,8 +443,8 @@ SDL_Window* SdlRenderDevice::window() const {
 
 void SdlRenderDevice::output_size(int* width, int* height) const {
   if (headless_) {
-    *width = kDesignWidth;
-    *height = kDesignHeight;
+    *width = int(impl_->design.width);
+    *height = int(impl_->design.height);
     return;
   }
   if (SDL_GetRendererOutputSize(impl_->renderer, width, height) != 0) *width = *height = 0;
@@ -573,7 +578,7 @@ void SdlRenderDevice::begin_frame(Color4B clear) {
   SDL_SetRenderTarget(impl_->renderer, nullptr);
   int w = 0, h = 0;
   output_size(&w, &h);
-  impl_->frame_map = {w / float(kDesignWidth), h / float(kDesignHeight), float(h), true};
+  impl_->frame_map = {w / impl_->design.width, h / impl_->design.height, float(h), true};
   impl_->map = impl_->frame_map;
   SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(impl_->renderer, clear.r, clear.g, clear.b, clear.a);
@@ -628,7 +633,7 @@ void SdlRenderDevice::begin_target(RenderTarget& target, Color4B clear) {
     recording_->impl->target_h = t->height();
   }
   // Row 0 of the target holds the bottom of the world.
-  impl_->map = {t->width() / float(kDesignWidth), t->height() / float(kDesignHeight),
+  impl_->map = {t->width() / impl_->design.width, t->height() / impl_->design.height,
                 float(t->height()), false};
   SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(impl_->renderer, clear.r, clear.g, clear.b, clear.a);
@@ -714,7 +719,7 @@ void clip_span(float out, bool flipped, int* src_pos, int* src_len, float* dst_p
 void SdlRenderDevice::draw_sprite(const SpriteDraw& s) {
   const SdlTexture* tex = ours(s.texture);
   if (!tex || s.color.a == 0 || s.size.width <= 0 || s.size.height <= 0) return;
-  static const Rect view{{0, 0}, {float(kDesignWidth), float(kDesignHeight)}};
+  const Rect view{{0, 0}, impl_->design};
   Rect box = s.transform.apply(Rect{{0, 0}, s.size});
   if (box.max_x() <= view.min_x() || box.min_x() >= view.max_x() || box.max_y() <= view.min_y() ||
       box.min_y() >= view.max_y()) {

@@ -1,8 +1,8 @@
 // The render device on SDL_Renderer. Two outputs:
-//  - headless: SDL's software renderer on an off-screen 768 x 1024 ARGB8888 picture; needs
+//  - headless: SDL's software renderer on an off-screen ARGB8888 picture of the design size; needs
 //    no display, no window and no SDL_Init. It draws only when asked (wants_frames() is
 //    false): the headless runner draws a frame for a shot or a capture, not every frame.
-//  - window: SDL's default renderer on a window (vsync); the 768 x 1024 design space is
+//  - window: SDL's default renderer on a window (vsync); the game's design space is
 //    stretched over the window on each axis (exact fit).
 //
 // Units: the core hands world points (origin bottom left, y up); the device maps them onto
@@ -44,16 +44,16 @@ class SdlCallRecording {
   std::unique_ptr<Impl> impl;
 };
 
-inline constexpr int kDesignWidth = 768;
-inline constexpr int kDesignHeight = 1024;
-
 class SdlRenderDevice : public RenderDevice {
  public:
-  // The headless device; null (and *error set) if SDL cannot make a software renderer.
-  static std::unique_ptr<SdlRenderDevice> create_headless(std::string* error);
+  // `design`: the game's design space in points, which the device maps onto its output.
+  // The headless device, a picture of the design size in pixels; null (and *error set) if SDL
+  // cannot make a software renderer.
+  static std::unique_ptr<SdlRenderDevice> create_headless(Size design, std::string* error);
   // A device drawing into `window` (taken over: the device destroys it last). Tries the
   // default renderer with vsync, then the software one; null (and *error) if neither works.
-  static std::unique_ptr<SdlRenderDevice> create_for_window(SDL_Window* window, std::string* error);
+  static std::unique_ptr<SdlRenderDevice> create_for_window(SDL_Window* window, Size design,
+                                                            std::string* error);
   ~SdlRenderDevice() override;
 
   std::shared_ptr<Texture> load_texture(const std::string& path, std::string* error) override;
@@ -80,7 +80,7 @@ class SdlRenderDevice : public RenderDevice {
   bool wants_frames() const override { return !headless_; }
 
   bool headless() const { return headless_; }
-  // Output size in pixels (the window's drawable size, or 768 x 1024 headless).
+  // Output size in pixels (the window's drawable size, or the design size headless).
   void output_size(int* width, int* height) const;
   // The output as it is now (the latest frame drawn), straight-alpha RGBA, rows top first.
   // For a window this must be called between the drawing and end_frame(), which presents.

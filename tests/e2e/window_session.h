@@ -49,7 +49,7 @@ class WindowRun {
   ~WindowRun();
   // Starts salon in a window on `display`, with these arguments (the environment gets
   // DISPLAY, SDL_VIDEODRIVER=x11, SDL_AUDIODRIVER=dummy and `env`, NAME=VALUE each). The
-  // game runs on the test's held clock (engine/platform/held_clock.h): no game time passes
+  // game runs on the test's held clock (engine/tooling/held_clock.h): no game time passes
   // but what command() asks for.
   bool start(const VirtualDisplay& display, const std::string& dir,
              const std::vector<std::string>& args, const std::vector<std::string>& env = {});

@@ -1,5 +1,5 @@
 // The window tests' aids: the held clock's commands over a socket, and the stall list.
-#include "engine/platform/held_clock.h"
+#include "engine/tooling/held_clock.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/host_registry.h"
+#include "engine/host_methods/host_method_registry.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ struct HostCalls : engine::Recorder {
 constexpr const char* kClass = "org/example/Host";
 
 TEST(HostRegistryTest, NormalModeFindsOnlyRegisteredMethods) {
-  engine::HostRegistry host;
+  engine::HostMethodRegistry host;
   HostCalls rec;
   host.set_recorder(&rec);
   int ran = 0;
@@ -38,7 +38,7 @@ TEST(HostRegistryTest, NormalModeFindsOnlyRegisteredMethods) {
 }
 
 TEST(HostRegistryTest, AcceptAllFindsEveryMethodAndKeepsRegisteredOnes) {
-  engine::HostRegistry host;
+  engine::HostMethodRegistry host;
   HostCalls rec;
   host.set_recorder(&rec);
   int ran = 0;

@@ -5,15 +5,27 @@
 #include <map>
 #include <optional>
 
-#include "engine/platform/options.h"
+#include "engine/tooling/options.h"
 
 using engine::LaunchOptions;
 using engine::ParseOutcome;
 
 namespace {
 
+// The salon's own names and window size, as its application gives them.
+engine::GameConfig salon() {
+  engine::GameConfig c;
+  c.title = "Pearlbox Salon";
+  c.design_size = {768, 1024};
+  c.data_folder = "pearlbox_salon";
+  c.share_folder = "pearlbox-salon";
+  c.window_width = 576;
+  c.window_height = 768;
+  return c;
+}
+
 ParseOutcome parse(const std::vector<std::string>& args, LaunchOptions* o, std::string* error) {
-  return engine::parse_options(args, o, error);
+  return engine::parse_options(salon(), args, o, error);
 }
 
 TEST(OptionsTest, NoFlagsIsTheDesktopGame) {
@@ -83,7 +95,7 @@ TEST(OptionsTest, Help) {
   EXPECT_EQ(parse({"--help"}, &o, &error), ParseOutcome::Help);
   EXPECT_EQ(parse({"--headless", "-h"}, &o, &error), ParseOutcome::Help);
   EXPECT_EQ(parse({"-h", "--version"}, &o, &error), ParseOutcome::Help);
-  auto text = engine::usage_text("salon");
+  auto text = engine::usage_text(salon(), "salon");
   for (const char* flag : {"--headless", "--script", "--trace", "--shots", "--data-dir", "--assets",
                            "--device-language", "--seed", "--host", "--demo", "--window"})
     EXPECT_NE(text.find(flag), std::string::npos) << flag;
@@ -163,7 +175,7 @@ TEST(OptionsTest, HintsAreOnUnlessNoHints) {
       << error;
   EXPECT_FALSE(o.hints);
   EXPECT_TRUE(o.headless);
-  EXPECT_NE(engine::usage_text("salon").find("--no-hints"), std::string::npos);
+  EXPECT_NE(engine::usage_text(salon(), "salon").find("--no-hints"), std::string::npos);
   const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
       {{"--no-hints=yes"}, "--no-hints takes no value"},
       {{"--no-hints", "--no-hints"}, "--no-hints is given twice"},
@@ -300,16 +312,16 @@ TEST(OptionsTest, WritableDirectoryFollowsXdg) {
     env.set("HOME", c.home);
     LaunchOptions o;
     o.data_dir = c.flag;
-    EXPECT_EQ(engine::resolve_data_dir(o), c.want) << (c.xdg ? c.xdg : "(unset)");
+    EXPECT_EQ(engine::resolve_data_dir(salon(), o), c.want) << (c.xdg ? c.xdg : "(unset)");
   }
 }
 
 TEST(OptionsTest, AssetsDefaultToTheProgramsFolder) {
   LaunchOptions o;
-  EXPECT_EQ(engine::resolve_assets_dir(o), engine::program_dir() + "/assets");
+  EXPECT_EQ(engine::resolve_assets_dir(salon(), o), engine::program_dir() + "/assets");
   EXPECT_NE(engine::program_dir(), ".");
   o.assets = "/art";
-  EXPECT_EQ(engine::resolve_assets_dir(o), "/art");
+  EXPECT_EQ(engine::resolve_assets_dir(salon(), o), "/art");
 }
 
 }  // namespace

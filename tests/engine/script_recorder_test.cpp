@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/core/events.h"
-#include "engine/platform/script.h"
-#include "engine/platform/script_recorder.h"
+#include "engine/tooling/script.h"
+#include "engine/tooling/script_recorder.h"
 
 namespace engine::testing {
 namespace {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/platform/script.h"
+#include "engine/tooling/script.h"
 
 using engine::ScriptCommand;
 using engine::ScriptOp;

@@ -19,15 +19,22 @@
 #include <vector>
 
 #include "as_ordinary_user.h"
+#include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/recorder.h"
-#include "engine/store/store.h"
+#include "engine/file_store/file_store.h"
 
 namespace fs = std::filesystem;
 using engine::Log;
-using engine::Store;
 
 namespace {
+
+// The salon's store files start with its header line; these tests read and write them.
+constexpr const char* kHeader = "pearlbox-store 1";
+struct Store : engine::FileStore {
+  Store(std::string path, engine::Log* log, engine::Recorder* recorder = nullptr)
+      : FileStore(std::move(path), kHeader, log, recorder) {}
+};
 
 std::set<std::string> files_in(const fs::path& dir) {
   std::set<std::string> names;
@@ -85,6 +92,23 @@ TEST_F(StoreTest, AbsentKeyReadsTheDefault) {
   EXPECT_EQ(s.get_integer("temp", 7), 7);
   EXPECT_TRUE(s.moved_aside_to().empty());
   EXPECT_TRUE(rec.logs.empty()) << "a missing file is a first run, not a warning";
+}
+
+// Another game's store: its own header line is written, and a file under any other header (the
+// salon's) is not taken for one of its stores but kept aside.
+TEST_F(StoreTest, AnotherGamesHeaderIsWrittenAndOnlyItIsRead) {
+  {
+    engine::FileStore other(path, "other-game 3", &log);
+    other.set_integer("level", 4);
+    ASSERT_TRUE(other.flush());
+  }
+  EXPECT_EQ(read(path), "other-game 3\nlevel 4\nend\n");
+  EXPECT_EQ(engine::FileStore(path, "other-game 3", &log).get_integer("level"), 4);
+
+  Store salon(path, &log);
+  EXPECT_EQ(salon.get_integer("level"), 0);
+  EXPECT_EQ(salon.moved_aside_to(), path + ".corrupt-1");
+  EXPECT_TRUE(warned_about("other-game 3") || warned_about(kHeader)) << "the header is named";
 }
 
 TEST_F(StoreTest, RoundTripAndRestart) {
@@ -396,6 +420,28 @@ TEST_F(StoreTest, AHeldLockNeverStallsAFlushAndTheWriteFollowsWhenItIsFree) {
   EXPECT_FALSE(s.pending());
   EXPECT_EQ(Store(path, &log).get_integer("set_language"), 6);
   EXPECT_FALSE(warned_about("store:")) << "a short wait is no fault";
+}
+
+// Every front end steps the director; the step itself tries the pending write again, so the
+// write follows in the first step after the lock is let go, even while the game is stopped
+// (in the background), and no front end has to remember it.
+TEST_F(StoreTest, TheDirectorsStepWritesAPendingFlushOnceTheLockIsFree) {
+  HeldLock other(path + ".lock");
+  Store s(path, &log);
+  engine::Services services;
+  services.store = &s;
+  services.log = &log;
+  engine::Director director(services);
+  s.set_integer("temp", 3);
+  EXPECT_TRUE(s.flush());
+  director.step(1.0 / 60);
+  EXPECT_TRUE(s.pending());
+  director.stop_animation();
+  other.release();
+  director.step(1.0 / 60);
+  EXPECT_FALSE(s.pending());
+  EXPECT_EQ(director.frame(), 1u) << "a stopped game's step runs no frame";
+  EXPECT_EQ(Store(path, &log).get_integer("temp"), 3);
 }
 
 TEST_F(StoreTest, AWriteStillWaitingIsDoneWhenTheStoreEnds) {

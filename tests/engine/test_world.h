@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/file_store/file_store.h"
+#include "engine/host_methods/host_method_registry.h"
 
 namespace engine::testing {
 
@@ -80,8 +82,8 @@ struct World {
   SizedImageDevice device;
   SilentAudio audio;
   Log log;
-  Store store{"", &log};
-  HostRegistry host;
+  FileStore store{"", "test-store 1", &log};
+  HostMethodRegistry host;
   Random random{1};
   EventLog events;
   std::unique_ptr<Director> director;

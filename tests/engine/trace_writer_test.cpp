@@ -5,7 +5,7 @@
 #include <functional>
 #include <sstream>
 
-#include "engine/platform/trace_writer.h"
+#include "engine/tooling/trace_writer.h"
 
 using engine::TraceWriter;
 

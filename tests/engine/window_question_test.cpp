@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/platform/window_question.h"
+#include "engine/tooling/window_question.h"
 #include "test_world.h"
 
 namespace engine::testing {

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/file_store/file_store.h"
+#include "engine/host_methods/host_method_registry.h"
 #include "engine/particles/particle_system.h"
 
 namespace {
@@ -41,8 +43,8 @@ struct Engine {
   engine::NullRenderDevice device;
   engine::SilentAudio audio;
   engine::Log log;
-  engine::Store store{"", &log};
-  engine::HostRegistry host;
+  engine::FileStore store{"", "fuzz-store 1", &log};
+  engine::HostMethodRegistry host;
   engine::Random random{1};
   std::unique_ptr<engine::Director> director;
 };

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/script.h"
+#include "engine/tooling/script.h"
 
 namespace {
 

@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "app/salon_config.h"
 #include "engine/engine.h"
+#include "engine/file_store/file_store.h"
+#include "engine/host_methods/host_method_registry.h"
 #include "state/shared_state.h"
 
 namespace salon::testing {
@@ -83,7 +86,7 @@ struct GameWorld {
   // store_path "" keeps the store in memory; hints false plays as --no-hints does.
   explicit GameWorld(const std::string& store_path = "", const std::string& language = "en",
                      bool hints = true)
-      : store(store_path, &log, &events) {
+      : store(store_path, salon_config().store_header, &log, &events) {
     reset_shared_state();
     log.set_echo(false);
     log.set_recorder(&events);
@@ -158,8 +161,8 @@ struct GameWorld {
   EventLines events;
   engine::Log log;
   engine::RecordingAudio audio{std::make_unique<engine::SilentAudio>(), &events};
-  engine::Store store;
-  engine::HostRegistry host;
+  engine::FileStore store;
+  engine::HostMethodRegistry host;
   engine::Random random{1};
   std::unique_ptr<engine::Director> director;
   double clock = 0;

@@ -13,8 +13,9 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "engine/platform/platform.h"
-#include "engine/store/store.h"
+#include "engine/file_store/file_store.h"
+#include "engine/frontends/frontends.h"
+#include "engine/host_methods/host_method_registry.h"
 
 namespace {
 
@@ -37,10 +38,11 @@ int main(int argc, char** argv) {
 
   engine::Log log;
   log.set_echo(true);  // a warning here is a failure the test shows
-  engine::Store store(dir + "/store.txt", &log);
-  std::unique_ptr<engine::RenderDevice> device = engine::create_headless_render_device(log);
+  engine::FileStore store(dir + "/store.txt", "pearlbox-store 1", &log);
+  std::unique_ptr<engine::RenderDevice> device =
+      engine::create_headless_render_device({768, 1024}, log);
   engine::SilentAudio audio;
-  engine::HostRegistry host;
+  engine::HostMethodRegistry host;
   engine::Random random{1};
   engine::Services s;
   s.device = device.get();

@@ -25,7 +25,7 @@
 
 #include "engine/core/file_io.h"
 #include "engine/core/log.h"
-#include "engine/store/store.h"
+#include "engine/file_store/file_store.h"
 
 namespace {
 
@@ -207,7 +207,7 @@ TEST_F(KillTest, EveryKillLeavesTheOldOrTheNewStoreAndPicture) {
     log.set_echo(false);
     log.set_recorder(&warnings);
     {
-      engine::Store store(store_path, &log);
+      engine::FileStore store(store_path, "pearlbox-store 1", &log);
       EXPECT_TRUE(store.moved_aside_to().empty()) << store.moved_aside_to();
       EXPECT_TRUE(warnings.lines.empty()) << warnings.lines.front();
       long old_value = p.store_done >= 0 ? p.store_done : store_value;

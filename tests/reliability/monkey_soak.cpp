@@ -31,11 +31,14 @@
 #include <string>
 #include <vector>
 
+#include "app/salon_config.h"
 #include "app/start_hook.h"
 #include "engine/audio/sdl_audio.h"
 #include "engine/engine.h"
-#include "engine/platform/options.h"
-#include "engine/platform/platform.h"
+#include "engine/file_store/file_store.h"
+#include "engine/frontends/frontends.h"
+#include "engine/host_methods/host_method_registry.h"
+#include "engine/tooling/options.h"
 #include "screens/front/HelloWorld.h"
 #include "screens/front/Loading_Screen.h"
 #include "screens/hub/level_screen.h"
@@ -498,8 +501,9 @@ int main(int argc, char** argv) {
     engine::Log log;
     log.set_echo(false);
     log.set_recorder(&watch);
-    engine::Store store(data_dir + "/store.txt", &log, &watch);
-    std::unique_ptr<engine::RenderDevice> device = engine::create_headless_render_device(log);
+    engine::FileStore store(data_dir + "/store.txt", salon_config().store_header, &log, &watch);
+    std::unique_ptr<engine::RenderDevice> device =
+        engine::create_headless_render_device(salon_config().design_size, log);
     // The window's audio, on SDL's dummy driver: hostile sounds cost here what they would
     // cost a player.
     std::string audio_error;
@@ -509,7 +513,7 @@ int main(int argc, char** argv) {
       std::printf("monkey: no audio (%s); silent\n", audio_error.c_str());
       audio = std::make_unique<engine::SilentAudio>();
     }
-    engine::HostRegistry host;
+    engine::HostMethodRegistry host;
     host.set_recorder(&watch);
     engine::Random random{o.seed};
     engine::Services s;

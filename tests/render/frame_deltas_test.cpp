@@ -46,7 +46,7 @@ TEST(FrameDeltas, EveryFrameRebuiltIsItsPicturePixelForPixel) {
   ASSERT_TRUE(parse_frame_deltas(std::move(*file), &d, &error)) << error;
   ASSERT_TRUE(frame_deltas_fit(d, frame_names(), kArt, &error)) << error;
   ASSERT_EQ(d.frames.size(), static_cast<size_t>(kFrames));
-  auto device = SdlRenderDevice::create_headless(&error);
+  auto device = SdlRenderDevice::create_headless({768, 1024}, &error);
   ASSERT_NE(device, nullptr) << error;
 
   // The first frame comes whole, then each frame's changes.

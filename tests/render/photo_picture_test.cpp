@@ -9,6 +9,8 @@
 #include <fstream>
 #include <memory>
 
+#include "engine/file_store/file_store.h"
+#include "engine/host_methods/host_method_registry.h"
 #include "engine/render/sdl_render_device.h"
 #include "screens/hub/Setting_Playarea.h"
 #include "screens/result/photo_view_playarea.h"
@@ -64,7 +66,7 @@ struct PictureWorld {
     log.set_echo(false);
     log.set_recorder(&events);
     std::string error;
-    device = engine::SdlRenderDevice::create_headless(&error);
+    device = engine::SdlRenderDevice::create_headless({768, 1024}, &error);
     if (!device) throw std::runtime_error(error);
     engine::Services s;
     s.device = device.get();
@@ -109,8 +111,8 @@ struct PictureWorld {
   EventLines events;
   engine::Log log;
   engine::RecordingAudio audio{std::make_unique<engine::SilentAudio>(), &events};
-  engine::Store store{"", &log, &events};
-  engine::HostRegistry host;
+  engine::FileStore store{"", salon_config().store_header, &log, &events};
+  engine::HostMethodRegistry host;
   engine::Random random{1};
   std::unique_ptr<engine::SdlRenderDevice> device;
   std::unique_ptr<engine::Director> director;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/platform/platform.h"
+#include "engine/frontends/frontends.h"
 #include "engine/render/sdl_render_device.h"
 
 namespace engine::testing {
@@ -63,7 +63,7 @@ struct RenderWorld {
     log.set_echo(false);
     log.set_recorder(&lines);
     std::string error;
-    device = SdlRenderDevice::create_headless(&error);
+    device = SdlRenderDevice::create_headless({768, 1024}, &error);
     if (!device) throw std::runtime_error(error);
     Services s;
     s.device = device.get();

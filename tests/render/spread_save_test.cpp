@@ -11,8 +11,9 @@
 #include <map>
 #include <sstream>
 
+#include "app/salon_config.h"
 #include "app/start_hook.h"
-#include "engine/platform/platform.h"
+#include "engine/frontends/frontends.h"
 #include "state/shared_state.h"
 #include "state/state_json.h"
 
@@ -46,7 +47,8 @@ Played play(const std::string& script, bool at_once, const fs::path& dir) {
   o.quiet = true;
   o.pictures_at_once = at_once;
   reset_shared_state();
-  EXPECT_EQ(engine::run_headless(o, &pearlbox_main, &shared_state_json), 0) << script;
+  EXPECT_EQ(engine::run_headless(salon_config(), o, &pearlbox_main, &shared_state_json), 0)
+      << script;
   Played run;
   std::istringstream trace(read_all(dir / "trace.jsonl"));
   for (std::string line; std::getline(trace, line);)

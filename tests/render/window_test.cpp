@@ -1,18 +1,38 @@
 // The desktop window for real, on an X display (xvfb-run gives one in CI): run_desktop with a
 // tiny game that records its touch and back key. xdotool clicks into the window and presses
-// Escape; the game quits on the back key and SALON_SCREENSHOT keeps the last frame.
+// Escape; the game quits on the back key and SALON_SCREENSHOT keeps the last frame. The tiny
+// game has its own title and file names: the click finds the window by that title, and the
+// window keeps its size in the tiny game's file.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "engine/engine.h"
-#include "engine/platform/platform.h"
+#include "engine/frontends/frontends.h"
 #include "engine/render/sdl_render_device.h"
 
 namespace engine::testing {
 namespace {
+
+GameConfig tiny_config() {
+  GameConfig c;
+  c.program = "tiny";
+  c.title = "Tiny Window Game";
+  c.design_size = {768, 1024};
+  c.data_folder = "tiny_window_game";
+  c.share_folder = "tiny-window-game";
+  c.store_file = "tiny_store.txt";
+  c.store_header = "tiny-store 1";
+  c.window_file = "tiny_window.txt";
+  c.recording_header = "# Tiny Window Game 1";
+  c.window_width = 300;
+  c.window_height = 400;
+  return c;
+}
 
 // What the tiny game saw. The start hook is a plain function, so the test reads this.
 struct Seen {
@@ -66,7 +86,7 @@ class TinyGame : public Application {
     // each command before the game goes on, and the events arrive in later frames.
     keys->schedule_once("click", 0.5f, [](float) {
       std::system(
-          "xdotool search --sync --onlyvisible --name '^Pearlbox Salon$' "
+          "xdotool search --sync --onlyvisible --name '^Tiny Window Game$' "
           "mousemove --sync --window %1 96 128 click 1");
     });
     keys->schedule_once("escape", 1.5f, [](float) { std::system("xdotool key Escape"); });
@@ -90,6 +110,15 @@ void tiny_host(Director&, AskYesNo ask) {
   seen.host_set_up = ask != nullptr;
 }
 
+bool read_whole_file(const std::string& path, std::string* out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  *out = s.str();
+  return true;
+}
+
 TEST(DesktopWindow, ClickAndBackKeyReachTheGameAndTheLastFrameIsShown) {
   if (!std::getenv("DISPLAY") || !std::getenv("DISPLAY")[0]) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
@@ -111,7 +140,8 @@ TEST(DesktopWindow, ClickAndBackKeyReachTheGameAndTheLastFrameIsShown) {
   options.assets = dir;
   options.window_width = 384;
   options.window_height = 512;
-  int rc = run_desktop(options, &tiny_main, &tiny_host);
+  options.record = dir + "/session.script";
+  int rc = run_desktop(tiny_config(), options, &tiny_main, &tiny_host);
   unsetenv("SALON_SCREENSHOT");
 
   EXPECT_EQ(rc, 0);
@@ -142,6 +172,15 @@ TEST(DesktopWindow, ClickAndBackKeyReachTheGameAndTheLastFrameIsShown) {
   EXPECT_EQ(pixel(192, 256), (std::array<int, 3>{255, 255, 255}));
   EXPECT_EQ(pixel(192 + 20, 256), (std::array<int, 3>{40, 200, 80}));
   SDL_FreeSurface(rgba);
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/data/tiny_window.txt"));
+  // The recording starts with the game's own header line.
+  std::string recording;
+  ASSERT_TRUE(read_whole_file(dir + "/session.script", &recording));
+  EXPECT_EQ(recording.rfind("# Tiny Window Game 1: a session played in the window", 0), 0u)
+      << recording.substr(0, 200);
+  EXPECT_NE(recording.find("#   tiny --headless --host all --seed "), std::string::npos)
+      << recording;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/data/window.txt"));
   std::filesystem::remove_all(dir);
 }
 
