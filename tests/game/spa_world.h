@@ -2,7 +2,16 @@
 // so that its working box (hit marker or own box) lands on a target, release it.
 #pragma once
 
+#include <ostream>
+
 #include "game_world.h"
+
+namespace engine {
+// Points in failure messages as numbers, not bytes.
+inline void PrintTo(const Vec2& p, std::ostream* os) {
+  *os << "(" << p.x << ", " << p.y << ")";
+}
+}  // namespace engine
 
 namespace salon::testing {
 

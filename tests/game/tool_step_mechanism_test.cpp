@@ -513,6 +513,22 @@ TEST(ToolSteps, ATimedStepEndsItsDelayAfterItsFirstMoveHoweverLongItMoves) {
                                       "log x= 700.000000  y = 900.000000"}));
 }
 
+// The completion presses the overlay's settings button: opened by the player before the
+// end, the overlay closes.
+TEST(ToolSteps, TheLastStepClosesTheOverlayIfThePlayerOpenedIt) {
+  TrialWorld w;
+  w.reach(3);
+  Trial& s = *w.s;
+  w.pick();
+  w.drive.move_frame(kIdle);
+  w.drive.up();
+  w.tap(s.overlay->settings_item);
+  ASSERT_TRUE(s.overlay->is_open);
+  w.seconds(2);
+  EXPECT_EQ(s.tool_needto_use, 4);
+  EXPECT_FALSE(s.overlay->is_open);
+}
+
 TEST(ToolSteps, TheCompletionLockDropsTouchesKeysAndTheOverlayButAHeldFingerGoesOn) {
   TrialWorld w;
   Trial& s = *w.s;
