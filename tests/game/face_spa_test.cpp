@@ -720,23 +720,9 @@ TEST(FaceSpa, ReleaseSoundPlaysWhenItsCheckHoldsAndTheStepStaysDue) {
 }
 
 TEST(FaceSpa, BackKeyLeadsToTheHubAndANewVisitStartsAtStepOne) {
-  FaceSpa w;
-  w.play_to(3);
-  w.back();
-  EXPECT_EQ(w.scene_name(), "level_screen");
-  EXPECT_TRUE(w.events.has("log You pressed back button"));
-  w.frames(1);
-  EXPECT_EQ(::Setting_Playarea, nullptr) << "the global does not outlive its screen";
-  // Opened while input is still off (a lock that its screen never ended): input comes on.
-  w.director->events().set_enabled(false);
-  w.director->replace_scene(spa_screen_playarea::scene(*w.director));
-  w.frames(1);
-  auto* again = w.screen<spa_screen_playarea>();
-  ASSERT_NE(again, nullptr);
-  EXPECT_TRUE(w.director->events().is_enabled());
-  EXPECT_EQ(again->tool_needto_use, 1);
-  EXPECT_EQ(again->face_mask->opacity(), 0);
-  EXPECT_EQ(::Setting_Playarea, again->overlay);
+  expect_fresh_visits<FaceSpa>(::Setting_Playarea, [](spa_screen_playarea& again) {
+    EXPECT_EQ(again.face_mask->opacity(), 0);
+  });
 }
 
 TEST(FaceSpa, PlaysAllElevenStepsFromTheHubToTheEnd) {

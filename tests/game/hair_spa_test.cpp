@@ -488,19 +488,9 @@ TEST(HairSpa, DryerEndsSixSecondsAfterItsFirstMoveAndOpensTheOverlay) {
                                       "log x= 300.000000  y = 300.000000"}));
 }
 
-TEST(HairSpa, EveryVisitStartsAtStepOne) {
-  HairWorld w;
-  w.finish_shampoo();
-  w.press(w.s->scrub_icon);
-  w.move({384, 600});
-  w.back();
-  ASSERT_EQ(w.scene_name(), "level_screen");
-  w.director->replace_scene(Hair::scene(*w.director));
-  w.frames(1);
-  Hair* again = w.screen<Hair>();
-  ASSERT_NE(again, nullptr);
-  EXPECT_EQ(again->tool_needto_use, 1);
-  EXPECT_EQ(Setting_Playareahair->parent(), again);
+TEST(HairSpa, BackKeyLeadsToTheHubAndANewVisitStartsAtStepOne) {
+  expect_fresh_visits<HairWorld>(
+      Setting_Playareahair, [](Hair& again) { EXPECT_EQ(again.shampoo_on_hand->scale_x(), 0); });
 }
 
 }  // namespace

@@ -549,11 +549,10 @@ TEST(NailSpa, LastNailLocksInputAndOpensTheOverlayAtOnce) {
                                       "log x= 384.000000  y = 950.000000"}));
 }
 
-TEST(NailSpa, BackKeyLeadsToTheHubAndTheOverlayPointerDoesNotOutliveTheScreen) {
-  NailWorld w;
-  w.back();
-  EXPECT_EQ(w.scene_name(), "level_screen");
-  EXPECT_EQ(Setting_Playareanail, nullptr);
+TEST(NailSpa, BackKeyLeadsToTheHubAndANewVisitStartsAtStepOne) {
+  expect_fresh_visits<NailWorld>(Setting_Playareanail, [](Nail& again) {
+    EXPECT_EQ(again.left_shampoo_on_hand->scale_x(), 0);
+  });
 }
 
 }  // namespace

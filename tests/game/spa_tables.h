@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/hub/Setting_Playarea.h"
 #include "spa_world.h"
 
 namespace salon::testing {
@@ -161,6 +162,36 @@ void expect_release_sounds(const std::vector<ReleaseSoundRow<W>>& rows) {
     w.move(W::kIdle);
     EXPECT_EQ(s.tool_needto_use, row.step + 1);
   }
+}
+
+// Left with the back key mid-drag, the spa leads to the hub and its overlay's global (the
+// screen's own) does not outlive it; the next visit starts at step 1 with input on (even if a
+// lock was pending) and the global on its new overlay. `fresh` checks what else the screen
+// starts anew.
+template <class W>
+void expect_fresh_visits(class Setting_Playarea* const& global,
+                         std::function<void(typename W::Screen&)> fresh = {}) {
+  W w;
+  w.reach(2);
+  if (::testing::Test::HasFatalFailure()) return;
+  w.pick();
+  w.move(W::kIdle);
+  w.back();
+  EXPECT_EQ(w.scene_name(), "level_screen");
+  EXPECT_TRUE(w.events.has("log You pressed back button"));
+  w.frames(1);
+  EXPECT_EQ(global, nullptr) << "the global does not outlive its screen";
+  w.director->events().set_enabled(false);
+  w.director->replace_scene(W::Screen::scene(*w.director));
+  w.frames(1);
+  auto* again = w.template screen<typename W::Screen>();
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(w.director->events().is_enabled());
+  EXPECT_EQ(again->tool_needto_use, 1);
+  EXPECT_EQ(global, again->overlay);
+  ASSERT_NE(global, nullptr);
+  EXPECT_EQ(global->parent(), again);
+  if (fresh) fresh(*again);
 }
 
 }  // namespace salon::testing
