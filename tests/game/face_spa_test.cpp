@@ -9,6 +9,7 @@
 
 #include "screens/spa/spa_screen_playarea.h"
 #include "spa_tables.h"
+#include "spa_world.h"
 #include "state/shared_state.h"
 
 namespace salon::testing {
@@ -16,57 +17,44 @@ namespace {
 
 using V = engine::Vec2;
 
-struct FaceSpa : GameWorld {
-  using Screen = spa_screen_playarea;
-  FaceSpa() {
-    run<spa_screen_playarea>();
-    frames(1);
-    spa = screen<spa_screen_playarea>();
-  }
+struct FaceSpa : SpaWorld<spa_screen_playarea> {
   // For the row tables (spa_tables.h).
   static constexpr V kIdle{700, 900};  // over nothing
-  spa_screen_playarea& screen_ref() { return *spa; }
   void reach(int k) { play_to(k); }
-  void move(V p) { drive.move_frame(p); }
-  void release(V p) { drive.up(p); }
 
-  const ToolStep<spa_screen_playarea>& step() const { return spa->steps[spa->tool_needto_use - 1]; }
-  void pick() {
-    drive.down_on(step().icon);
-    frames(1);
-  }
   // n moves that put the working box (at `offset` from the in-hand sprite) on `target`.
   void work(const engine::Node* target, V offset, int n) {
     for (int i = 0; i < n; ++i)
       drive.move_frame(SpaDriver::finger_for(target, offset));
   }
-  void release() { drive.up(); }
+  using SpaWorld::release;
+  void release() { SpaWorld::release(kIdle); }
   // Past a completion's input lock (and the page advance that runs as long).
-  void settle(double s = 1.1) { seconds(s); }
+  void settle(double t = 1.1) { seconds(t); }
 
   // Plays step k with the moves its goal needs, ends the drag and waits out the lock.
   void play_step(int k) {
-    spa_screen_playarea& s = *spa;
-    ASSERT_EQ(s.tool_needto_use, k);
+    spa_screen_playarea& f = *s;
+    ASSERT_EQ(f.tool_needto_use, k);
     pick();
     switch (k) {
       case 1:
-        work(s.face_mask, {}, 80);
+        work(f.face_mask, {}, 80);
         break;
       case 2:
-        work(s.face_mask, {-80, 70}, 69);
+        work(f.face_mask, {-80, 70}, 69);
         break;
       case 3:
-        work(s.left_eye_shadow, {-45, 40}, 103);
-        work(s.right_eye_shadow, {-45, 40}, 103);
+        work(f.left_eye_shadow, {-45, 40}, 103);
+        work(f.right_eye_shadow, {-45, 40}, 103);
         break;
       case 4:
         for (int i = 1; i <= 6; ++i)
-          work(s.brow_hairs[i], {-50, 50}, 1);
+          work(f.brow_hairs[i], {-50, 50}, 1);
         break;
       case 5:
       case 6: {
-        auto& spots = k == 5 ? s.pimples : s.red_spots;
+        auto& spots = k == 5 ? f.pimples : f.red_spots;
         V offset = k == 5 ? V{-120, 30} : V{-50, 20};
         for (int i = 1; i <= 6; ++i)
           work(spots[i], offset, 1);
@@ -75,19 +63,19 @@ struct FaceSpa : GameWorld {
         break;
       }
       case 7:
-        work(s.cream_mask, {}, 80);
+        work(f.cream_mask, {}, 80);
         break;
       case 8:
-        work(s.cream_mask, {-80, 40}, 24);
+        work(f.cream_mask, {-80, 40}, 24);
         break;
       case 9:
-        work(s.left_slice_on_eye, {}, 1);
+        work(f.left_slice_on_eye, {}, 1);
         break;
       case 10:
-        work(s.right_slice_on_eye, {}, 1);
+        work(f.right_slice_on_eye, {}, 1);
         break;
       case 11:
-        work(s.face_mask, {}, 3);
+        work(f.face_mask, {}, 3);
         seconds(6.1);
         break;
     }
@@ -95,17 +83,16 @@ struct FaceSpa : GameWorld {
     settle(k == 10 ? 3.1 : 1.1);  // the slices end with cucumber_method2's own lock
   }
   void play_to(int k) {
-    while (spa->tool_needto_use < k && !::testing::Test::HasFatalFailure())
-      play_step(spa->tool_needto_use);
+    while (s->tool_needto_use < k && !::testing::Test::HasFatalFailure())
+      play_step(s->tool_needto_use);
   }
 
-  spa_screen_playarea* spa = nullptr;
   SpaDriver drive{*this};
 };
 
 TEST(FaceSpa, StartsAtStepOneWithItsLayoutPanelAndOverlay) {
   FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
+  spa_screen_playarea& s = *w.s;
   EXPECT_EQ(w.scene_name(), "spa_screen_playarea");
   EXPECT_EQ(s.tool_needto_use, 1);
   EXPECT_EQ(s.tool_using, 0);
@@ -151,7 +138,7 @@ TEST(FaceSpa, StartsAtStepOneWithItsLayoutPanelAndOverlay) {
 
 TEST(FaceSpa, PickUpPutsTheToolAtItsIconAndHidesTheIcon) {
   FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
+  spa_screen_playarea& s = *w.s;
   w.events.clear();
   w.pick();
   EXPECT_EQ(s.tool_using, 1);
@@ -167,7 +154,7 @@ TEST(FaceSpa, PickUpPutsTheToolAtItsIconAndHidesTheIcon) {
 
 TEST(FaceSpa, FirstMaskCompletesOnTheEightiethMove) {
   FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
+  spa_screen_playarea& s = *w.s;
   w.pick();
   w.events.clear();
   w.work(s.face_mask, {}, 79);
@@ -200,7 +187,7 @@ TEST(FaceSpa, FirstMaskCompletesOnTheEightiethMove) {
 
 TEST(FaceSpa, ReleaseBeforeTheGoalPlaysNothingAndALaterDragGoesOn) {
   FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
+  spa_screen_playarea& s = *w.s;
   w.pick();
   w.work(s.face_mask, {}, 40);
   w.events.clear();
@@ -222,7 +209,7 @@ TEST(FaceSpa, ReleaseBeforeTheGoalPlaysNothingAndALaterDragGoesOn) {
 
 TEST(FaceSpa, FirstWashEndsOnTheSixtyNinthMoveWithDropsAndDirt) {
   FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
+  spa_screen_playarea& s = *w.s;
   w.play_to(2);
   w.pick();
   EXPECT_EQ(s.shower_hit->position(), s.shower_in_hand->position() + V(-80, 70));
@@ -263,7 +250,7 @@ TEST(FaceSpa, FirstWashEndsOnTheSixtyNinthMoveWithDropsAndDirt) {
 
 TEST(FaceSpa, ShowerReleaseSoundsOnlyOnceItsCheckHolds) {
   FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
+  spa_screen_playarea& s = *w.s;
   w.play_to(2);
   w.pick();
   w.events.clear();
@@ -284,7 +271,7 @@ TEST(FaceSpa, ShowerReleaseSoundsOnlyOnceItsCheckHolds) {
 
 TEST(FaceSpa, DarkCirclesFadeOneEyePerMoveAndTheRemoverStaysInHand) {
   FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
+  spa_screen_playarea& s = *w.s;
   w.play_to(3);
   w.pick();
   EXPECT_EQ(s.eye_remover_hit->position(), s.eye_remover_in_hand->position() + V(-80, 70));
@@ -316,7 +303,7 @@ TEST(FaceSpa, DarkCirclesFadeOneEyePerMoveAndTheRemoverStaysInHand) {
 
 TEST(FaceSpa, TweezersRemoveEveryHairMetAndBurstOnEachHit) {
   FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
+  spa_screen_playarea& s = *w.s;
   w.play_to(4);
   w.pick();
   EXPECT_EQ(s.tweezer_hit->position(), (V{665.54f, -2000})) << "not moved at pick-up";
@@ -355,7 +342,7 @@ TEST(FaceSpa, TweezersRemoveEveryHairMetAndBurstOnEachHit) {
 
 TEST(FaceSpa, PimplesShrinkOnePerMoveAndTheGoalWaitsForTheNextDrag) {
   FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
+  spa_screen_playarea& s = *w.s;
   w.play_to(5);
   w.pick();
   for (int i = 1; i <= 6; ++i)
@@ -377,7 +364,7 @@ TEST(FaceSpa, PimplesShrinkOnePerMoveAndTheGoalWaitsForTheNextDrag) {
 
 TEST(FaceSpa, DotRemoverIsTouchedOnThePlateAndLeavesThePanelAlone) {
   FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
+  spa_screen_playarea& s = *w.s;
   w.play_to(6);
   w.pick();
   EXPECT_EQ(s.tool_using, 6);
@@ -392,7 +379,7 @@ TEST(FaceSpa, DotRemoverIsTouchedOnThePlateAndLeavesThePanelAlone) {
 
 TEST(FaceSpa, SecondMaskAndSecondWash) {
   FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
+  spa_screen_playarea& s = *w.s;
   w.play_to(7);
   w.pick();
   w.events.clear();
@@ -429,7 +416,7 @@ TEST(FaceSpa, SecondMaskAndSecondWash) {
 
 TEST(FaceSpa, CucumberSlicesMoveOnThroughTheirTimersOnly) {
   FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
+  spa_screen_playarea& s = *w.s;
   w.play_to(9);
   w.pick();
   w.events.clear();
@@ -480,7 +467,7 @@ TEST(FaceSpa, CucumberSlicesMoveOnThroughTheirTimersOnly) {
 // its plate whatever touches come before the timer moves the step on.
 TEST(FaceSpa, APlacedSliceStaysPlaced) {
   FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
+  spa_screen_playarea& s = *w.s;
   w.play_to(10);
   w.pick();
   w.work(s.right_slice_on_eye, {}, 1);
@@ -509,7 +496,7 @@ TEST(FaceSpa, APlacedSliceStaysPlaced) {
 
 TEST(FaceSpa, SteamerEndsSixSecondsAfterItsFirstMoveHoweverLongItMoves) {
   FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
+  spa_screen_playarea& s = *w.s;
   w.play_to(11);
   w.pick();
   w.events.clear();
@@ -546,7 +533,7 @@ TEST(FaceSpa, SteamerEndsSixSecondsAfterItsFirstMoveHoweverLongItMoves) {
 
 TEST(FaceSpa, SteamerReleaseKeepsItButStopsItsSound) {
   FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
+  spa_screen_playarea& s = *w.s;
   w.play_to(11);
   w.pick();
   w.work(s.face_mask, {}, 2);
@@ -591,7 +578,7 @@ TEST(FaceSpa, EachStepCompletesOnTheMoveItsRulesImplyAndNotOneEarlier) {
     m.push_back({m.back().at});
     return m;
   };
-  auto on = [](auto f) { return [f](FaceSpa& w) { return f(*w.spa); }; };
+  auto on = [](auto f) { return [f](FaceSpa& w) { return f(*w.s); }; };
   expect_completions<FaceSpa>({
       {1, "mask +3 a move: 0, 3, ..., 240, then 255 on the 80th",
        on([&](S& s) { return times(80, SpaDriver::finger_for(s.face_mask)); })},
@@ -712,8 +699,8 @@ TEST(FaceSpa, ReleaseSoundPlaysWhenItsCheckHoldsAndTheStepStaysDue) {
   expect_release_sounds<FaceSpa>({
       {1,
        [](FaceSpa& w) {
-         w.work(w.spa->face_mask, {}, 3);
-         w.spa->face_mask->set_opacity(255);  // as if an action had taken it there
+         w.work(w.s->face_mask, {}, 3);
+         w.s->face_mask->set_opacity(255);  // as if an action had taken it there
        },
        "ohwow.mp3"},
   });
@@ -732,10 +719,10 @@ TEST(FaceSpa, PlaysAllElevenStepsFromTheHubToTheEnd) {
   w.tap(w.screen<level_screen>()->face_spa_tile);
   w.seconds(1.05);
   ASSERT_EQ(w.scene_name(), "spa_screen_playarea");
-  w.spa = w.screen<spa_screen_playarea>();
+  w.s = w.screen<spa_screen_playarea>();
   w.events.clear();
   w.play_to(12);
-  spa_screen_playarea& s = *w.spa;
+  spa_screen_playarea& s = *w.s;
   EXPECT_EQ(s.tool_needto_use, 12);
   EXPECT_EQ(s.face_mask->opacity(), 0);
   EXPECT_EQ(s.cream_mask->opacity(), 0);
@@ -775,7 +762,7 @@ TEST(FaceSpa, LeavingMidDragStopsTheToolsLoop) {
       {"back key", [](FaceSpa& w) { w.back(); }},
       {"overlay's hub button",
        [](FaceSpa& w) {
-         w.spa->overlay->panel_clicked(w.spa->overlay->hub_item);
+         w.s->overlay->panel_clicked(w.s->overlay->hub_item);
          w.seconds(0.6);
        }},
   };
@@ -784,7 +771,7 @@ TEST(FaceSpa, LeavingMidDragStopsTheToolsLoop) {
     FaceSpa w;
     w.play_to(2);
     w.pick();
-    w.work(w.spa->face_mask, {-80, 70}, 3);
+    w.work(w.s->face_mask, {-80, 70}, 3);
     ASSERT_TRUE(w.events.has("effect shower.mp3 loop"));
     w.events.clear();
     way.leave(w);
@@ -795,7 +782,7 @@ TEST(FaceSpa, LeavingMidDragStopsTheToolsLoop) {
   FaceSpa w;
   w.play_to(2);
   w.pick();
-  w.work(w.spa->face_mask, {-80, 70}, 3);
+  w.work(w.s->face_mask, {-80, 70}, 3);
   w.release();
   w.events.clear();
   w.back();

@@ -9,6 +9,7 @@
 #include "screens/hub/Setting_Playarea.h"
 #include "screens/spa/Hair_Spa_Screen_Playarea.h"
 #include "spa_tables.h"
+#include "spa_world.h"
 #include "state/shared_state.h"
 
 namespace salon::testing {
@@ -17,35 +18,7 @@ namespace {
 using Hair = Hair_Spa_Screen_Playarea;
 using engine::Vec2;
 
-struct HairWorld : GameWorld {
-  using Screen = Hair;
-  HairWorld() {
-    run<Hair>();
-    frames(1);
-    s = screen<Hair>();
-  }
-  Hair& screen_ref() { return *s; }
-  void pick() { press(s->steps[s->tool_needto_use - 1].icon); }
-
-  void move(Vec2 p) {
-    director->events().touch_move(director->convert_to_ui(p));
-    frames(1);
-  }
-  void release(Vec2 p) {
-    up(p.x, p.y);
-    frames(1);
-  }
-  // Touches down on the middle of a node where it is drawn now.
-  Vec2 press(const engine::Node* node) {
-    Vec2 p = middle(node);
-    down(p.x, p.y);
-    frames(1);
-    return p;
-  }
-  static Vec2 middle(const engine::Node* node) {
-    return node->convert_to_world_space(
-        {node->content_size().width / 2, node->content_size().height / 2});
-  }
+struct HairWorld : SpaWorld<Hair> {
   // Waits out the lock (and any page slide) after a completion.
   void settle() { seconds(1.1); }
 
@@ -124,8 +97,6 @@ struct HairWorld : GameWorld {
       n += arr[i]->scale_x() == scale;
     return n;
   }
-
-  Hair* s = nullptr;
 };
 
 TEST(HairSpa, StartsAtStepOneWithItsOverlayAndPanel) {

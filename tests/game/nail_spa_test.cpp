@@ -10,6 +10,7 @@
 #include "screens/hub/Setting_Playarea.h"
 #include "screens/spa/Nail_Spa_Playarea.h"
 #include "spa_tables.h"
+#include "spa_world.h"
 #include "state/shared_state.h"
 
 namespace salon::testing {
@@ -18,30 +19,7 @@ namespace {
 using Nail = Nail_Spa_Playarea;
 using engine::Vec2;
 
-struct NailWorld : GameWorld {
-  using Screen = Nail;
-  NailWorld() {
-    run<Nail>();
-    frames(1);
-    s = screen<Nail>();
-  }
-  Nail& screen_ref() { return *s; }
-  void pick() { press(s->steps[s->tool_needto_use - 1].icon); }
-
-  void move(Vec2 p) {
-    director->events().touch_move(director->convert_to_ui(p));
-    frames(1);
-  }
-  void release(Vec2 p) {
-    up(p.x, p.y);
-    frames(1);
-  }
-  void press(const engine::Node* node) {
-    Vec2 p = node->convert_to_world_space(
-        {node->content_size().width / 2, node->content_size().height / 2});
-    down(p.x, p.y);
-    frames(1);
-  }
+struct NailWorld : SpaWorld<Nail> {
   void settle() { seconds(1.1); }
 
   // The bottle's hit marker sits (+100, +50) from the bottle.
@@ -143,8 +121,6 @@ struct NailWorld : GameWorld {
       n += s->soap_mask[i]->scale_x() == scale;
     return n;
   }
-
-  Nail* s = nullptr;
 };
 
 TEST(NailSpa, StartsAtStepOneWithItsHandsNailsAndPanelAboveThem) {
