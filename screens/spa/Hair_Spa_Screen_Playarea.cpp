@@ -95,13 +95,9 @@ bool Hair_Spa_Screen_Playarea::init() {
 void Hair_Spa_Screen_Playarea::TOOL_PANEL(float) {
   add_tool_panel(100);
   // Panel-local, page p from 768 p: the second page's spots are 768 x_scale plus points.
-  const salon::LayoutRow icons[] = {
-      {.field = &shampoo_icon, .file = "Shampoo-Bottle.png", .at = {158.38f, 230}},
-      {.field = &scrub_icon, .file = "Scrub.png", .at = {550, 200}},
-      {.field = &shower_icon, .file = "Shower.png", .at = {768, 230.50f}, .offset = {175, 0}},
-      {.field = &towel_icon, .file = "Towel-Penal.png", .at = {768, 200}, .offset = {550.54f, 0}},
-      {.field = &dryer_icon, .file = "Dryer-penal.png", .at = {1920, 230.50f}},
-  };
+  std::vector<salon::LayoutRow> icons =
+      salon::spa::wash_icon_rows({&shampoo_icon, &scrub_icon, &shower_icon, &towel_icon});
+  icons.push_back({.field = &dryer_icon, .file = "Dryer-penal.png", .at = {1920, 230.50f}});
   salon::build_layout(*tool_panel, icons, x_scale, y_scale);
 }
 
@@ -123,25 +119,8 @@ void Hair_Spa_Screen_Playarea::build_steps() {
   steps = {
       // 1. The bottle pours where its marker meets the target; the next drag that meets it
       //    again, once the blob is full, completes (both in pour_shampoo).
-      Step{.tool = "shampoo bottle",
-           .icon = shampoo_icon,
-           .in_hand = shampoo_in_hand,
-           .hit = shampoo_hit,
-           .hit_pickup = by(100, 50),
-           .hit_move = by(100, 50),
-           .effects = {Effect{.kind = K::Custom, .run = &Hair::pour_shampoo}},
-           .aim = {Condition{{shampoo_on_hand}, Property::Scale, 1}},
-           .done = {.in_hand = park_at(154.38f, -2000),
-                    .hit = park_at(154.38f, -2000),
-                    .icon_back = Spot{{158.38f, 230}},
-                    .sound = "ohwow.mp3",
-                    .tool_using = 501,
-                    .star_burst = true},
-           .release = {.icon_back = Spot{{158.38f, 230}},
-                       .in_hand = park_at(154.38f, -2000),
-                       .hit = salon::from_in_hand(100, 50),
-                       .check = {Condition{{shampoo_on_hand}, Property::Scale, 1}},
-                       .sound = "ohwow.mp3"}},
+      salon::spa::shampoo_step<Hair>(shampoo_icon, shampoo_in_hand, shampoo_hit, {shampoo_on_hand},
+                                     &Hair::pour_shampoo),
       // 2. The scrub's marker shrinks the blob; its own box grows the foam.
       salon::spa::scrub_step<Hair>(scrub_icon, scrub_in_hand, scrub_hit, {shampoo_on_hand}, foam,
                                    shampoo_in_hand),

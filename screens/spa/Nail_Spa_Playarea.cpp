@@ -163,14 +163,10 @@ bool Nail_Spa_Playarea::init() {
 void Nail_Spa_Playarea::TOOL_PANEL(float) {
   // Above the nails and foam (z 500), so the icons stay in sight over the hands.
   add_tool_panel(501);
-  const R icons[] = {
-      {.field = &shampoo_icon, .file = "Shampoo-Bottle.png", .at = {158.38f, 230}},
-      {.field = &scrub_icon, .file = "Scrub.png", .at = {550, 200}},
-      {.field = &shower_icon, .file = "Shower.png", .at = {768, 230.50f}, .offset = {175, 0}},
-      {.field = &towel_icon, .file = "Towel-Penal.png", .at = {768, 200}, .offset = {550.54f, 0}},
-      {.field = &buffer_icon, .file = "Dust-Remover.png", .at = {1786, 200.50f}},
-      {.field = &cutter_icon, .file = "Nail-Cutter-Penal.png", .at = {2086, 200.50f}},
-  };
+  std::vector<R> icons =
+      salon::spa::wash_icon_rows({&shampoo_icon, &scrub_icon, &shower_icon, &towel_icon});
+  icons.push_back({.field = &buffer_icon, .file = "Dust-Remover.png", .at = {1786, 200.50f}});
+  icons.push_back({.field = &cutter_icon, .file = "Nail-Cutter-Penal.png", .at = {2086, 200.50f}});
   salon::build_layout(*tool_panel, icons, x_scale, y_scale);
 }
 
@@ -205,25 +201,8 @@ void Nail_Spa_Playarea::build_steps() {
   steps = {
       // 1. Poured on the left hand, then the right; counted only over the right-hand target
       //    (pour_shampoo). The bottle stays in hand throughout.
-      Step{.tool = "shampoo bottle",
-           .icon = shampoo_icon,
-           .in_hand = shampoo_in_hand,
-           .hit = shampoo_hit,
-           .hit_pickup = by(100, 50),
-           .hit_move = by(100, 50),
-           .effects = {Effect{.kind = K::Custom, .run = &Nail::pour_shampoo}},
-           .aim = {Condition{blobs, Property::Scale, 1}},
-           .done = {.in_hand = park_at(154.38f, -2000),
-                    .hit = park_at(154.38f, -2000),
-                    .icon_back = Spot{{158.38f, 230}},
-                    .sound = "ohwow.mp3",
-                    .tool_using = 501,
-                    .star_burst = true},
-           .release = {.icon_back = Spot{{158.38f, 230}},
-                       .in_hand = park_at(154.38f, -2000),
-                       .hit = salon::from_in_hand(100, 50),
-                       .check = {Condition{blobs, Property::Scale, 1}},
-                       .sound = "ohwow.mp3"}},
+      salon::spa::shampoo_step<Nail>(shampoo_icon, shampoo_in_hand, shampoo_hit, blobs,
+                                     &Nail::pour_shampoo),
       // 2. The scrub's marker shrinks both blobs; its own box grows the foam.
       salon::spa::scrub_step<Nail>(scrub_icon, scrub_in_hand, scrub_hit, blobs, foam,
                                    shampoo_in_hand),

@@ -2,6 +2,15 @@
 
 namespace salon::spa {
 
+std::vector<LayoutRow> wash_icon_rows(const WashIcons& icons) {
+  return {
+      {.field = icons.shampoo, .file = "Shampoo-Bottle.png", .at = {158.38f, 230}},
+      {.field = icons.scrub, .file = "Scrub.png", .at = {550, 200}},
+      {.field = icons.shower, .file = "Shower.png", .at = {768, 230.50f}, .offset = {175, 0}},
+      {.field = icons.towel, .file = "Towel-Penal.png", .at = {768, 200}, .offset = {550.54f, 0}},
+  };
+}
+
 std::vector<LayoutRow> head_rows(const HeadFields& head, const LayoutRow& over_head) {
   return {
       {.field = head.background, .file = "spa_I Pad Size.png", .at = {384, 512}},
