@@ -459,7 +459,7 @@ class ToolStepScreen : public Screen<D> {
         fault = std::string(what) + " is put onto no sprite";
     };
     need(s.icon, "its icon");
-    if (s.hidden_icon) need(s.hidden_icon, "its icon on the plate");
+    if (s.hidden_icon) need(s.hidden_icon, "its hidden icon");
     need(s.in_hand, "its tool in hand");
     if (s.hit) need(s.hit, "its hit marker");
     for (const Effect<D>& e : s.effects) {
