@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "screens/layout.h"
+#include "screens/spa/spa_rows.h"
 #include "state/shared_state.h"
 
 namespace {
@@ -34,31 +35,21 @@ constexpr Vec2 kDropSpots[25] = {
 
 constexpr const char* kMarker = "1471709227_Star Red.png";
 
-// Sprites first..last of an array indexed from 1.
-template <size_t N>
-std::vector<engine::Sprite*> run_of(const std::array<engine::Sprite*, N>& a, int first, int last) {
-  return {a.begin() + first, a.begin() + last + 1};
-}
-
 }  // namespace
 
 bool Hair_Spa_Screen_Playarea::init() {
   begin_spa_init();
   using R = salon::LayoutRow;
   // The creation order is the drawing order among equal z-orders.
-  std::vector<R> layout = {
-      {.field = &background, .file = "spa_I Pad Size.png", .at = {384, 512}},
-      {.field = &eye_white, .file = "Eye-White-Part.png", .at = {383.00f, 642.79f}},
-      {.field = &eye_ball, .file = "Eye-Ball.png", .at = {382.00f, 634.80f}},
-      {.field = &character, .file = "spa_character.png", .at = {385, 483}},
-      {.field = &hair_base, .file = "hair_view_Hair 1_Use.png", .at = {396.98f, 466.08f}},
-      {.field = &lips_base, .file = "Lips 1_Use.png", .at = {386.00f, 479.05f}},
-      {.field = &hair_dust, .file = "Hair-Dust.png", .at = {382.00f, 597.86f}},
-      {.field = &bottom_panel_low,
-       .file = "Bottom-Penall.png",
-       .at = {384, 0},
-       .anchor = Vec2{0.5f, 0}},
-      {.field = &bottom_panel_high, .file = "Bottom-Penall.png", .at = {384, 140.64f}},
+  std::vector<R> layout = salon::spa::head_rows(
+      {&background, &eye_white, &eye_ball, &character, &lips_base},
+      {.field = &hair_base, .file = "hair_view_Hair 1_Use.png", .at = {396.98f, 466.08f}});
+  auto append = [&layout](std::vector<R> rows) {
+    layout.insert(layout.end(), rows.begin(), rows.end());
+  };
+  append({{.field = &hair_dust, .file = "Hair-Dust.png", .at = {382.00f, 597.86f}}});
+  append(salon::spa::bottom_panel_rows(&bottom_panel_low, &bottom_panel_high, 0));
+  append({
       {.field = &shampoo_on_hand,
        .file = "Shampoo-on-Hand.png",
        .at = {358, 880},
@@ -71,10 +62,7 @@ bool Hair_Spa_Screen_Playarea::init() {
        .at = {158, -1000},
        .z = 500,
        .rotation = 30},
-  };
-  auto append = [&layout](std::vector<R> rows) {
-    layout.insert(layout.end(), rows.begin(), rows.end());
-  };
+  });
   append(salon::array_rows(&soap_mask[1], kFoamSpots, "Foam.png",
                            {.field = {}, .file = nullptr, .at = {}, .scale = {0, 0}}));
   append({
@@ -107,13 +95,9 @@ bool Hair_Spa_Screen_Playarea::init() {
 void Hair_Spa_Screen_Playarea::TOOL_PANEL(float) {
   add_tool_panel(100);
   // Panel-local, page p from 768 p: the second page's spots are 768 x_scale plus points.
-  const salon::LayoutRow icons[] = {
-      {.field = &shampoo_icon, .file = "Shampoo-Bottle.png", .at = {158.38f, 230}},
-      {.field = &scrub_icon, .file = "Scrub.png", .at = {550, 200}},
-      {.field = &shower_icon, .file = "Shower.png", .at = {768, 230.50f}, .offset = {175, 0}},
-      {.field = &towel_icon, .file = "Towel-Penal.png", .at = {768, 200}, .offset = {550.54f, 0}},
-      {.field = &dryer_icon, .file = "Dryer-penal.png", .at = {1920, 230.50f}},
-  };
+  std::vector<salon::LayoutRow> icons =
+      salon::spa::wash_icon_rows({&shampoo_icon, &scrub_icon, &shower_icon, &towel_icon});
+  icons.push_back({.field = &dryer_icon, .file = "Dryer-penal.png", .at = {1920, 230.50f}});
   salon::build_layout(*tool_panel, icons, x_scale, y_scale);
 }
 
@@ -127,54 +111,19 @@ void Hair_Spa_Screen_Playarea::build_steps() {
   using Effect = salon::Effect<Hair>;
   using Step = salon::ToolStep<Hair>;
   using Condition = salon::Condition;
+  using salon::spa::run_of;
   const std::vector<engine::Sprite*> foam = run_of(soap_mask, 1, 30);
   const std::vector<engine::Sprite*> drops = run_of(water_drops, 1, 25);
   const Spot shower_page{{768, 230.50f}, {175, 0}};
-  const Spot towel_page{{768, 200}, {550.54f, 0}};
 
   steps = {
       // 1. The bottle pours where its marker meets the target; the next drag that meets it
       //    again, once the blob is full, completes (both in pour_shampoo).
-      Step{.tool = "shampoo bottle",
-           .icon = shampoo_icon,
-           .in_hand = shampoo_in_hand,
-           .hit = shampoo_hit,
-           .hit_pickup = by(100, 50),
-           .hit_move = by(100, 50),
-           .effects = {Effect{.kind = K::Custom, .run = &Hair::pour_shampoo}},
-           .aim = {Condition{{shampoo_on_hand}, Property::Scale, 1}},
-           .done = {.in_hand = park_at(154.38f, -2000),
-                    .hit = park_at(154.38f, -2000),
-                    .icon_back = Spot{{158.38f, 230}},
-                    .sound = "ohwow.mp3",
-                    .tool_using = 501,
-                    .star_burst = true},
-           .release = {.icon_back = Spot{{158.38f, 230}},
-                       .in_hand = park_at(154.38f, -2000),
-                       .hit = salon::from_in_hand(100, 50),
-                       .check = {Condition{{shampoo_on_hand}, Property::Scale, 1}},
-                       .sound = "ohwow.mp3"}},
+      salon::spa::shampoo_step<Hair>(shampoo_icon, shampoo_in_hand, shampoo_hit, {shampoo_on_hand},
+                                     &Hair::pour_shampoo),
       // 2. The scrub's marker shrinks the blob; its own box grows the foam.
-      Step{.tool = "scrub",
-           .icon = scrub_icon,
-           .in_hand = scrub_in_hand,
-           .hit = scrub_hit,
-           .hit_pickup = salon::kOnIt,
-           .hit_move = salon::kOnIt,
-           .effects = {Effect{.kind = K::Shrink, .targets = {shampoo_on_hand}, .seconds = 1},
-                       Effect{.kind = K::Grow, .targets = foam, .seconds = 1, .own_box = true}},
-           .goal = {Condition{foam, Property::Scale, 1}},
-           .done = {.in_hand = park_at(154.38f, -2000),
-                    .hit = park_at(154.38f, -2000),
-                    .icon_back = Spot{{550, 200}},
-                    .sound = "ohwow.mp3",
-                    .star_burst = true,
-                    .page_advance = true},
-           .release = {.icon_back = Spot{{550, 200}},
-                       .in_hand = park_at(154.38f, -2000),
-                       .hit = salon::onto(shampoo_in_hand),
-                       .check = {Condition{foam, Property::Scale, 1}},
-                       .sound = "ohwow.mp3"}},
+      salon::spa::scrub_step<Hair>(scrub_icon, scrub_in_hand, scrub_hit, {shampoo_on_hand}, foam,
+                                   shampoo_in_hand),
       // 3. The shower rinses the foam (the first 25 patches leave a drop) and the dust.
       Step{
           .tool = "shower",
@@ -191,7 +140,7 @@ void Hair_Spa_Screen_Playarea::build_steps() {
           .effects = {Effect{.kind = K::Shrink,
                              .targets = run_of(soap_mask, 1, 25),
                              .seconds = 0.5f,
-                             .after_hit = &Hair::leave_drop},
+                             .leaves = run_of(water_drops, 1, 25)},
                       Effect{
                           .kind = K::Shrink, .targets = run_of(soap_mask, 26, 30), .seconds = 0.5f},
                       Effect{.kind = K::FadeOut,
@@ -214,26 +163,8 @@ void Hair_Spa_Screen_Playarea::build_steps() {
                       .emitter = park_at(414.95f, -2000),
                       .check = {Condition{foam, Property::Scale, 0}},
                       .sound = "cool.mp3"}},
-      // 4. The towel's own box dries the drops. Its rubbing loop sounds while it is held,
-      //    as the shower's does: its pick-up re-arms the loop and its release stops it (a
-      //    release that left it on would rub on with nothing in hand).
-      Step{.tool = "towel",
-           .icon = towel_icon,
-           .arms_loop = true,
-           .in_hand = towel_in_hand,
-           .loop = {.file = "towel_playing.mp3"},
-           .effects = {Effect{.kind = K::Shrink, .targets = drops, .seconds = 0.5f}},
-           .goal = {Condition{drops, Property::Scale, 0}},
-           .done = {.in_hand = park_at(414.95f, -2000),
-                    .icon_back = towel_page,
-                    .sound = "cool.mp3",
-                    .star_burst = true,
-                    .page_advance = true},
-           .release = {.stops_effects = true,
-                       .icon_back = towel_page,
-                       .in_hand = park_at(414.95f, -2000),
-                       .check = {Condition{drops, Property::Scale, 0}},
-                       .sound = "cool.mp3"}},
+      // 4. The towel's own box dries the drops.
+      salon::spa::towel_step<Hair>(towel_icon, towel_in_hand, drops),
       // 5. The dryer: six seconds from its first move (tool_7_complitions). Its hum joins
       //    whatever else plays and sounds while it moves: its pick-up arms it, its release
       //    stops it and arms it again for the next drag, as the release keeps the dryer in
@@ -276,10 +207,6 @@ void Hair_Spa_Screen_Playarea::pour_shampoo() {
   // Counted only here, on a move that reaches the target: the second drag's first such move
   // completes once the blob has grown.
   if (shampoo_on_hand->scale_x() == 1 && shampoo_on_hand->scale_y() == 1) complete_step();
-}
-
-void Hair_Spa_Screen_Playarea::leave_drop(int index) {
-  water_drops[index]->run_action(engine::scale_to(0.5, (x_scale + y_scale) / 2));
 }
 
 void Hair_Spa_Screen_Playarea::tool_7_complitions(float) {

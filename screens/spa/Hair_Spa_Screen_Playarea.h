@@ -56,5 +56,4 @@ class Hair_Spa_Screen_Playarea : public salon::ToolStepScreen<Hair_Spa_Screen_Pl
   void build_steps();
   // Step hooks.
   void pour_shampoo();
-  void leave_drop(int index);
 };

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "screens/layout.h"
+#include "screens/spa/spa_rows.h"
 #include "state/shared_state.h"
 
 namespace {
@@ -62,11 +63,7 @@ constexpr const char* kMarker = "1471709227_Star Red.png";
 
 using R = salon::LayoutRow;
 
-// Sprites first..last of an array indexed from 1.
-template <size_t N>
-std::vector<engine::Sprite*> run_of(const std::array<engine::Sprite*, N>& a, int first, int last) {
-  return {a.begin() + first, a.begin() + last + 1};
-}
+using salon::spa::run_of;
 
 // Rows for nails first..last (1-based), each from its own picture at its finger's spot.
 void add_nail_rows(std::vector<R>& rows, engine::Sprite** field, const char* const* files,
@@ -94,12 +91,8 @@ bool Nail_Spa_Playarea::init() {
   auto append = [&layout](std::vector<R> rows) {
     layout.insert(layout.end(), rows.begin(), rows.end());
   };
+  append(salon::spa::bottom_panel_rows(&bottom_panel_low, &bottom_panel_high, 0));
   append({
-      {.field = &bottom_panel_low,
-       .file = "Bottom-Penall.png",
-       .at = {384, 0},
-       .anchor = Vec2{0.5f, 0}},
-      {.field = &bottom_panel_high, .file = "Bottom-Penall.png", .at = {384, 140.64f}},
       {.field = &left_shampoo_on_hand,
        .file = "Shampoo-on-Hand.png",
        .at = {219.27f, 478.06f},
@@ -170,14 +163,10 @@ bool Nail_Spa_Playarea::init() {
 void Nail_Spa_Playarea::TOOL_PANEL(float) {
   // Above the nails and foam (z 500), so the icons stay in sight over the hands.
   add_tool_panel(501);
-  const R icons[] = {
-      {.field = &shampoo_icon, .file = "Shampoo-Bottle.png", .at = {158.38f, 230}},
-      {.field = &scrub_icon, .file = "Scrub.png", .at = {550, 200}},
-      {.field = &shower_icon, .file = "Shower.png", .at = {768, 230.50f}, .offset = {175, 0}},
-      {.field = &towel_icon, .file = "Towel-Penal.png", .at = {768, 200}, .offset = {550.54f, 0}},
-      {.field = &buffer_icon, .file = "Dust-Remover.png", .at = {1786, 200.50f}},
-      {.field = &cutter_icon, .file = "Nail-Cutter-Penal.png", .at = {2086, 200.50f}},
-  };
+  std::vector<R> icons =
+      salon::spa::wash_icon_rows({&shampoo_icon, &scrub_icon, &shower_icon, &towel_icon});
+  icons.push_back({.field = &buffer_icon, .file = "Dust-Remover.png", .at = {1786, 200.50f}});
+  icons.push_back({.field = &cutter_icon, .file = "Nail-Cutter-Penal.png", .at = {2086, 200.50f}});
   salon::build_layout(*tool_panel, icons, x_scale, y_scale);
 }
 
@@ -195,7 +184,6 @@ void Nail_Spa_Playarea::build_steps() {
   const std::vector<engine::Sprite*> foam = run_of(soap_mask, 1, 40);
   const std::vector<engine::Sprite*> drops = run_of(water_drops, 1, 25);
   const Spot shower_page{{768, 230.50f}, {175, 0}};
-  const Spot towel_page{{768, 200}, {550.54f, 0}};
   const Spot buffer_page{{1786, 200.50f}};
   const Spot cutter_page{{2086, 200.50f}};
 
@@ -213,46 +201,11 @@ void Nail_Spa_Playarea::build_steps() {
   steps = {
       // 1. Poured on the left hand, then the right; counted only over the right-hand target
       //    (pour_shampoo). The bottle stays in hand throughout.
-      Step{.tool = "shampoo bottle",
-           .icon = shampoo_icon,
-           .in_hand = shampoo_in_hand,
-           .hit = shampoo_hit,
-           .hit_pickup = by(100, 50),
-           .hit_move = by(100, 50),
-           .effects = {Effect{.kind = K::Custom, .run = &Nail::pour_shampoo}},
-           .aim = {Condition{blobs, Property::Scale, 1}},
-           .done = {.in_hand = park_at(154.38f, -2000),
-                    .hit = park_at(154.38f, -2000),
-                    .icon_back = Spot{{158.38f, 230}},
-                    .sound = "ohwow.mp3",
-                    .tool_using = 501,
-                    .star_burst = true},
-           .release = {.icon_back = Spot{{158.38f, 230}},
-                       .in_hand = park_at(154.38f, -2000),
-                       .hit = salon::from_in_hand(100, 50),
-                       .check = {Condition{blobs, Property::Scale, 1}},
-                       .sound = "ohwow.mp3"}},
+      salon::spa::shampoo_step<Nail>(shampoo_icon, shampoo_in_hand, shampoo_hit, blobs,
+                                     &Nail::pour_shampoo),
       // 2. The scrub's marker shrinks both blobs; its own box grows the foam.
-      Step{.tool = "scrub",
-           .icon = scrub_icon,
-           .in_hand = scrub_in_hand,
-           .hit = scrub_hit,
-           .hit_pickup = salon::kOnIt,
-           .hit_move = salon::kOnIt,
-           .effects = {Effect{.kind = K::Shrink, .targets = blobs, .seconds = 1},
-                       Effect{.kind = K::Grow, .targets = foam, .seconds = 1, .own_box = true}},
-           .goal = {Condition{foam, Property::Scale, 1}},
-           .done = {.in_hand = park_at(154.38f, -2000),
-                    .hit = park_at(154.38f, -2000),
-                    .icon_back = Spot{{550, 200}},
-                    .sound = "ohwow.mp3",
-                    .star_burst = true,
-                    .page_advance = true},
-           .release = {.icon_back = Spot{{550, 200}},
-                       .in_hand = park_at(154.38f, -2000),
-                       .hit = salon::onto(shampoo_in_hand),
-                       .check = {Condition{foam, Property::Scale, 1}},
-                       .sound = "ohwow.mp3"}},
+      salon::spa::scrub_step<Nail>(scrub_icon, scrub_in_hand, scrub_hit, blobs, foam,
+                                   shampoo_in_hand),
       // 3. The shower washes the hands' dust first, then starts its loop, then rinses the
       //    foam (the first 25 patches leave a drop). Done when every drop is full.
       Step{.tool = "shower",
@@ -274,7 +227,7 @@ void Nail_Spa_Playarea::build_steps() {
                        Effect{.kind = K::Shrink,
                               .targets = run_of(soap_mask, 1, 25),
                               .seconds = 0.5f,
-                              .after_hit = &Nail::leave_drop},
+                              .leaves = run_of(water_drops, 1, 25)},
                        Effect{.kind = K::Shrink,
                               .targets = run_of(soap_mask, 26, 40),
                               .first_index = 26,
@@ -297,26 +250,8 @@ void Nail_Spa_Playarea::build_steps() {
                        .emitter = park_at(2000, -2000),
                        .check = {Condition{foam, Property::Scale, 0}},
                        .sound = "cool.mp3"}},
-      // 4. The towel's own box dries the drops. Its rubbing loop sounds while it is held,
-      //    as the shower's does: its pick-up re-arms the loop and its release stops it (a
-      //    release that left it on would rub on with nothing in hand).
-      Step{.tool = "towel",
-           .icon = towel_icon,
-           .arms_loop = true,
-           .in_hand = towel_in_hand,
-           .loop = {.file = "towel_playing.mp3"},
-           .effects = {Effect{.kind = K::Shrink, .targets = drops, .seconds = 0.5f}},
-           .goal = {Condition{drops, Property::Scale, 0}},
-           .done = {.in_hand = park_at(414.95f, -2000),
-                    .icon_back = towel_page,
-                    .sound = "cool.mp3",
-                    .star_burst = true,
-                    .page_advance = true},
-           .release = {.stops_effects = true,
-                       .icon_back = towel_page,
-                       .in_hand = park_at(414.95f, -2000),
-                       .check = {Condition{drops, Property::Scale, 0}},
-                       .sound = "cool.mp3"}},
+      // 4. The towel's own box dries the drops.
+      salon::spa::towel_step<Nail>(towel_icon, towel_in_hand, drops),
       // 5. The dust remover buffs each nail it meets, with a sparkle 0.1 s later.
       Step{.tool = "dust remover",
            .icon = buffer_icon,
@@ -375,10 +310,6 @@ void Nail_Spa_Playarea::pour_shampoo() {
   // Counted only over the right hand, once both blobs have grown.
   if (salon::holds({{{left_shampoo_on_hand, right_shampoo_on_hand}, salon::Property::Scale, 1}}))
     complete_step();
-}
-
-void Nail_Spa_Playarea::leave_drop(int index) {
-  water_drops[index]->run_action(engine::scale_to(0.5, (x_scale + y_scale) / 2));
 }
 
 void Nail_Spa_Playarea::log_late_patch(int index) {

@@ -71,7 +71,6 @@ class Nail_Spa_Playarea : public salon::ToolStepScreen<Nail_Spa_Playarea> {
   void build_steps();
   // Step hooks.
   void pour_shampoo();
-  void leave_drop(int index);
   void log_late_patch(int index);
   void clear_foam();
   void buff_nail(int index);

@@ -5,6 +5,7 @@
 
 #include "screens/layout.h"
 #include "screens/screen_common.h"
+#include "screens/spa/spa_rows.h"
 #include "state/shared_state.h"
 
 using salon::by;
@@ -40,18 +41,14 @@ bool spa_screen_playarea::init() {
   begin_spa_init();
 
   using Row = salon::LayoutRow;
-  std::vector<Row> layout = {
-      {.field = &background, .file = "spa_I Pad Size.png", .at = {384, 512}},
-      {.field = &eye_white, .file = "Eye-White-Part.png", .at = {383.00f, 642.79f}},
-      {.field = &eye_ball, .file = "Eye-Ball.png", .at = {382.00f, 634.80f}},
-      {.field = &character, .file = "spa_character.png", .at = {385, 483}},
-      {.field = &head_towel, .file = "Towel.png", .at = {376.01f, 777.56f}},
-      {.field = &lips_base, .file = "Lips 1_Use.png", .at = {386.00f, 479.05f}},
-      {.field = &bottom_panel_low,
-       .file = "Bottom-Penall.png",
-       .at = {384, -10},
-       .anchor = engine::Vec2{0.5f, 0}},
-      {.field = &bottom_panel_high, .file = "Bottom-Penall.png", .at = {384, 140.64f}},
+  std::vector<Row> layout =
+      salon::spa::head_rows({&background, &eye_white, &eye_ball, &character, &lips_base},
+                            {.field = &head_towel, .file = "Towel.png", .at = {376.01f, 777.56f}});
+  auto append = [&layout](const std::vector<Row>& rows) {
+    layout.insert(layout.end(), rows.begin(), rows.end());
+  };
+  append(salon::spa::bottom_panel_rows(&bottom_panel_low, &bottom_panel_high, -10));
+  append({
       {.field = &dirty_face, .file = "Face-Dirty-Mask.png", .at = {385.00f, 608.84f}},
       {.field = &brow_hairs[1], .file = "Hair-1_Right-Wyw-Brow.png", .at = {268.19f, 731.64f}},
       {.field = &brow_hairs[2], .file = "Hair-2_Left-Eye-Brow.png", .at = {284.16f, 724.65f}},
@@ -62,10 +59,7 @@ bool spa_screen_playarea::init() {
       {.field = &brow_hairs[4], .file = "Hair-1_Right-Wyw-Brow.png", .at = {452.89f, 711.67f}},
       {.field = &brow_hairs[5], .file = "Hair-2_Right-Eye-Brow.png", .at = {487.83f, 722.65f}},
       {.field = &brow_hairs[6], .file = "Hair-3_Right-Eye-Brow.png", .at = {526.77f, 717.66f}},
-  };
-  auto append = [&layout](const std::vector<Row>& rows) {
-    layout.insert(layout.end(), rows.begin(), rows.end());
-  };
+  });
   append(salon::array_rows(&red_spots[1], kSpots, "Pimple-Red-Part.png", {}));
   append(salon::array_rows(&pimples[1], kSpots, "Pimple.png", {}));
   append({
@@ -526,14 +520,14 @@ void spa_screen_playarea::water_drop_finish(float) {
 }
 
 void spa_screen_playarea::cucumber_method(float) {
-  tool_needto_use = 10;
+  advance_step();  // to the right slice
   left_slice_icon->set_position(kFarSpot.offset);
   right_slice_icon->run_action(engine::repeat_forever(
       engine::sequence(engine::scale_to(0.5, 0.9f), engine::scale_to(0.5, 1.0f))));
 }
 
 void spa_screen_playarea::cucumber_method2(float) {
-  tool_needto_use = 11;
+  advance_step();  // to the steamer
   right_slice_icon->set_position(2904 * x_scale, -2000.42f * y_scale);
   salon::play_sound(director(), "cool.mp3");
   right_slice_in_hand->set_visible(false);

@@ -1,5 +1,8 @@
 #include "screens/spa/tool_steps.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace salon {
 
 bool holds(const Goal& goal) {
@@ -73,6 +76,16 @@ bool fade_out(engine::Director& d, engine::Node* target, int by, int floor, cons
   }
   target->set_opacity(static_cast<uint8_t>(o));
   return false;
+}
+
+std::string sprite_fault(engine::Director& d, const engine::Sprite* sprite, const char* what) {
+  if (!sprite) return std::string(what) + " is missing";
+  if (sprite->texture()) return "";
+  const std::string& file = sprite->file();
+  if (file.empty()) return std::string(what) + " shows no picture";
+  std::error_code error;
+  if (std::filesystem::is_regular_file(d.asset_path(file), error)) return "";
+  return std::string(what) + "'s picture \"" + file + "\" is not among the game's files";
 }
 
 std::unique_ptr<engine::ColorLayer> make_tool_panel(engine::Director& d) {

@@ -39,6 +39,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -142,10 +143,13 @@ struct Effect {
   bool stops_effects_on_hit = false;       // stop all effects before the target changes
   const char* hit_log = "intersects....";  // fades: logged on a hit that changes the opacity
   bool hides_at_floor = false;             // fade out: the target is also hidden at the floor
-  Hook before_hit = nullptr;               // on each hit, before the target changes
-  Hook after_hit = nullptr;                // on each hit, after it
-  void (D::*at_floor)() = nullptr;         // fade out: the step's extra actions at the floor
-  void (D::*run)() = nullptr;              // Custom
+  // Hitting targets[j] also grows leaves[j] over `seconds` towards (x_scale + y_scale) / 2,
+  // after the target changes (a rinsed foam patch leaves a drop).
+  std::vector<engine::Sprite*> leaves{};
+  Hook before_hit = nullptr;        // on each hit, before the target changes
+  Hook after_hit = nullptr;         // on each hit, after it
+  void (D::*at_floor)() = nullptr;  // fade out: the step's extra actions at the floor
+  void (D::*run)() = nullptr;       // Custom
 };
 
 // The held tool's looping sound. It starts on a move while loop_sound_state is 1 (which it
@@ -228,6 +232,10 @@ void follow(engine::Node* node, const Follow& f, const engine::Node* in_hand);
 // the floor's extras and stops all effects).
 bool fade_in(engine::Director& d, engine::Node* target, int by, const char* hit_log);
 bool fade_out(engine::Director& d, engine::Node* target, int by, int floor, const char* hit_log);
+// What is wrong with a sprite a step row names as `what` ("its icon"): "" when it is there
+// and shows its picture (or its picture's file is there: a picture refused for memory is
+// still the right picture).
+std::string sprite_fault(engine::Director& d, const engine::Sprite* sprite, const char* what);
 // The transparent container of the tool panel, at (0, 10).
 std::unique_ptr<engine::ColorLayer> make_tool_panel(engine::Director& d);
 // The page advance: one eased move of (-768, 0) points over 1 s (unscaled on purpose).
@@ -296,7 +304,7 @@ class ToolStepScreen : public Screen<D> {
     if (c.stops_effects) stop_effects();
     if (c.sound) play_sound(d, c.sound);
     tool_using = c.tool_using;
-    if (c.advances) tool_needto_use = k + 1;
+    if (c.advances) advance_step();
     if (c.star_burst) complition_particle();
     if (c.page_advance) page_advance();
     if (c.locks_input) lock_for(touch_lock_delay);
@@ -304,6 +312,13 @@ class ToolStepScreen : public Screen<D> {
       this->after(delay, timer);
     if (c.opens_overlay && overlay) overlay->panel_clicked(overlay->settings_item);
     if (c.last) (self.*c.last)();
+  }
+
+  // The next step's tool goes live. The completion does it, and so do the timers of the steps
+  // that move on only through them; the last step's advance leaves N + 1 (all done).
+  void advance_step() {
+    if (tool_needto_use >= 1 && tool_needto_use <= static_cast<int>(steps.size()))
+      ++tool_needto_use;
   }
 
   // The fields every spa screen shares.
@@ -337,9 +352,26 @@ class ToolStepScreen : public Screen<D> {
   }
   // Initialisation, last part: the listener, then key handling once more.
   void finish_spa_init() {
+    check_steps();
     this->listen_to_touches();
     this->set_keyboard_enabled(true);
     attach_spa_hints(*this);
+  }
+
+  // Every row's sprites are checked once, when the screen is built: a row that names no icon,
+  // no tool or no target, or one whose picture is not among the game's files, would fail on
+  // the first touch. Such a row is refused with the steps after it (the spa ends before it,
+  // the steps before it play as ever), and the log says which screen and row, and why.
+  void check_steps() {
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const std::string fault = row_fault(steps[i]);
+      if (fault.empty()) continue;
+      this->director().log().print(
+          "error: %s step %zu (%s): %s; the steps from this one on are left out", D::kClassName,
+          i + 1, steps[i].tool ? steps[i].tool : "unnamed tool", fault.c_str());
+      steps.resize(i);
+      return;
+    }
   }
 
   const ToolStep<D>* current_step() const {
@@ -408,6 +440,44 @@ class ToolStepScreen : public Screen<D> {
   void on_back() override { salon::go_to(this->director(), salon::ScreenId::hub); }
 
  private:
+  std::string row_fault(const ToolStep<D>& s) {
+    engine::Director& d = this->director();
+    std::string fault;
+    auto need = [&](const engine::Sprite* sprite, const char* what) {
+      if (fault.empty()) fault = spa::sprite_fault(d, sprite, what);
+    };
+    auto need_all = [&](const std::vector<engine::Sprite*>& sprites, const char* what) {
+      for (const engine::Sprite* sprite : sprites)
+        need(sprite, what);
+    };
+    auto need_goal = [&](const Goal& goal, const char* what) {
+      for (const Condition& c : goal)
+        need_all(c.sprites, what);
+    };
+    auto need_put = [&](const Put& put, const char* what) {
+      if (put.mode == Put::Mode::FromNode && !put.node && fault.empty())
+        fault = std::string(what) + " is put onto no sprite";
+    };
+    need(s.icon, "its icon");
+    if (s.hidden_icon) need(s.hidden_icon, "its hidden icon");
+    need(s.in_hand, "its tool in hand");
+    if (s.hit) need(s.hit, "its hit marker");
+    for (const Effect<D>& e : s.effects) {
+      need_all(e.targets, "a target of its effects");
+      need_all(e.leaves, "a sprite its effects leave");
+      if (e.kind == EffectKind::Custom && !e.run && fault.empty())
+        fault = "a custom effect without its hook";
+    }
+    need_goal(s.goal, "a sprite of its goal");
+    need_goal(s.aim, "a sprite of its aim");
+    need_goal(s.release.check, "a sprite of its release check");
+    for (const Put* p : {&s.done.in_hand, &s.done.hit, &s.done.emitter})
+      need_put(*p, "a completion's tool object");
+    for (const Put* p : {&s.release.in_hand, &s.release.hit, &s.release.emitter})
+      need_put(*p, "a release's tool object");
+    return fault;
+  }
+
   // A step that moves on through its timer only, once its goal holds (a cucumber slice on
   // the eye): its tool is done, and neither a drag nor a release may bring it back.
   static bool placed(const ToolStep<D>& s) { return !s.done.advances && holds(s.goal); }
@@ -444,6 +514,8 @@ class ToolStepScreen : public Screen<D> {
       if (e.stops_effects_on_hit) stop_effects();
       if (e.before_hit) (self.*e.before_hit)(index);
       change(s, e, t);
+      if (j < e.leaves.size())
+        e.leaves[j]->run_action(engine::scale_to(e.seconds, (this->x_scale + this->y_scale) / 2));
       if (e.after_hit) (self.*e.after_hit)(index);
       if (e.pick == Pick::First || tool_needto_use != k) break;
     }

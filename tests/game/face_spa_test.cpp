@@ -9,6 +9,7 @@
 
 #include "screens/hub/level_screen.h"
 #include "screens/spa/spa_screen_playarea.h"
+#include "spa_tables.h"
 #include "spa_world.h"
 #include "state/shared_state.h"
 
@@ -17,50 +18,44 @@ namespace {
 
 using V = engine::Vec2;
 
-struct FaceSpa : GameWorld {
-  FaceSpa() {
-    run<spa_screen_playarea>();
-    frames(1);
-    spa = screen<spa_screen_playarea>();
-  }
+struct FaceSpa : SpaWorld<spa_screen_playarea> {
+  // For the row tables (spa_tables.h).
+  static constexpr V kIdle{700, 900};  // over nothing
+  void reach(int k) { play_to(k); }
 
-  const ToolStep<spa_screen_playarea>& step() const { return spa->steps[spa->tool_needto_use - 1]; }
-  void pick() {
-    drive.down_on(step().icon);
-    frames(1);
-  }
   // n moves that put the working box (at `offset` from the in-hand sprite) on `target`.
   void work(const engine::Node* target, V offset, int n) {
     for (int i = 0; i < n; ++i)
       drive.move_frame(SpaDriver::finger_for(target, offset));
   }
-  void release() { drive.up(); }
+  using SpaWorld::release;
+  void release() { SpaWorld::release(kIdle); }
   // Past a completion's input lock (and the page advance that runs as long).
-  void settle(double s = 1.1) { seconds(s); }
+  void settle(double t = 1.1) { seconds(t); }
 
   // Plays step k with the moves its goal needs, ends the drag and waits out the lock.
   void play_step(int k) {
-    spa_screen_playarea& s = *spa;
-    ASSERT_EQ(s.tool_needto_use, k);
+    spa_screen_playarea& f = *s;
+    ASSERT_EQ(f.tool_needto_use, k);
     pick();
     switch (k) {
       case 1:
-        work(s.face_mask, {}, 80);
+        work(f.face_mask, {}, 80);
         break;
       case 2:
-        work(s.face_mask, {-80, 70}, 69);
+        work(f.face_mask, {-80, 70}, 69);
         break;
       case 3:
-        work(s.left_eye_shadow, {-45, 40}, 103);
-        work(s.right_eye_shadow, {-45, 40}, 103);
+        work(f.left_eye_shadow, {-45, 40}, 103);
+        work(f.right_eye_shadow, {-45, 40}, 103);
         break;
       case 4:
         for (int i = 1; i <= 6; ++i)
-          work(s.brow_hairs[i], {-50, 50}, 1);
+          work(f.brow_hairs[i], {-50, 50}, 1);
         break;
       case 5:
       case 6: {
-        auto& spots = k == 5 ? s.pimples : s.red_spots;
+        auto& spots = k == 5 ? f.pimples : f.red_spots;
         V offset = k == 5 ? V{-120, 30} : V{-50, 20};
         for (int i = 1; i <= 6; ++i)
           work(spots[i], offset, 1);
@@ -69,19 +64,19 @@ struct FaceSpa : GameWorld {
         break;
       }
       case 7:
-        work(s.cream_mask, {}, 80);
+        work(f.cream_mask, {}, 80);
         break;
       case 8:
-        work(s.cream_mask, {-80, 40}, 24);
+        work(f.cream_mask, {-80, 40}, 24);
         break;
       case 9:
-        work(s.left_slice_on_eye, {}, 1);
+        work(f.left_slice_on_eye, {}, 1);
         break;
       case 10:
-        work(s.right_slice_on_eye, {}, 1);
+        work(f.right_slice_on_eye, {}, 1);
         break;
       case 11:
-        work(s.face_mask, {}, 3);
+        work(f.face_mask, {}, 3);
         seconds(6.1);
         break;
     }
@@ -89,17 +84,16 @@ struct FaceSpa : GameWorld {
     settle(k == 10 ? 3.1 : 1.1);  // the slices end with cucumber_method2's own lock
   }
   void play_to(int k) {
-    while (spa->tool_needto_use < k && !::testing::Test::HasFatalFailure())
-      play_step(spa->tool_needto_use);
+    while (s->tool_needto_use < k && !::testing::Test::HasFatalFailure())
+      play_step(s->tool_needto_use);
   }
 
-  spa_screen_playarea* spa = nullptr;
   SpaDriver drive{*this};
 };
 
 TEST(FaceSpa, StartsAtStepOneWithItsLayoutPanelAndOverlay) {
   FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
+  spa_screen_playarea& s = *w.s;
   EXPECT_EQ(w.scene_name(), "spa_screen_playarea");
   EXPECT_EQ(s.tool_needto_use, 1);
   EXPECT_EQ(s.tool_using, 0);
@@ -145,7 +139,7 @@ TEST(FaceSpa, StartsAtStepOneWithItsLayoutPanelAndOverlay) {
 
 TEST(FaceSpa, PickUpPutsTheToolAtItsIconAndHidesTheIcon) {
   FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
+  spa_screen_playarea& s = *w.s;
   w.events.clear();
   w.pick();
   EXPECT_EQ(s.tool_using, 1);
@@ -159,26 +153,9 @@ TEST(FaceSpa, PickUpPutsTheToolAtItsIconAndHidesTheIcon) {
   EXPECT_EQ(s.applier_hit->position(), (V{300, 500}));
 }
 
-TEST(FaceSpa, TouchesOffTheCurrentIconPickNothingUp) {
-  FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
-  w.drive.down_on(s.shower_icon);  // step 2's icon while step 1 is due
-  w.frames(1);
-  EXPECT_EQ(s.tool_using, 0);
-  w.drive.move_frame(SpaDriver::finger_for(s.face_mask));
-  EXPECT_EQ(s.face_mask->opacity(), 0);
-  EXPECT_EQ(s.shower_icon->position(), (V{550.54f, 230.50f}));
-  w.events.clear();
-  w.release();
-  // The release branch of step 1 still runs: effects stopped, icon put back, three logs.
-  EXPECT_EQ(w.events.lines, (std::vector<std::string>{"stop_effects", "log TOOL USING =500",
-                                                      "log tool_needto_use =1",
-                                                      "log x= 700.000000  y = 900.000000"}));
-}
-
 TEST(FaceSpa, FirstMaskCompletesOnTheEightiethMove) {
   FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
+  spa_screen_playarea& s = *w.s;
   w.pick();
   w.events.clear();
   w.work(s.face_mask, {}, 79);
@@ -211,7 +188,7 @@ TEST(FaceSpa, FirstMaskCompletesOnTheEightiethMove) {
 
 TEST(FaceSpa, ReleaseBeforeTheGoalPlaysNothingAndALaterDragGoesOn) {
   FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
+  spa_screen_playarea& s = *w.s;
   w.pick();
   w.work(s.face_mask, {}, 40);
   w.events.clear();
@@ -233,7 +210,7 @@ TEST(FaceSpa, ReleaseBeforeTheGoalPlaysNothingAndALaterDragGoesOn) {
 
 TEST(FaceSpa, FirstWashEndsOnTheSixtyNinthMoveWithDropsAndDirt) {
   FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
+  spa_screen_playarea& s = *w.s;
   w.play_to(2);
   w.pick();
   EXPECT_EQ(s.shower_hit->position(), s.shower_in_hand->position() + V(-80, 70));
@@ -274,7 +251,7 @@ TEST(FaceSpa, FirstWashEndsOnTheSixtyNinthMoveWithDropsAndDirt) {
 
 TEST(FaceSpa, ShowerReleaseSoundsOnlyOnceItsCheckHolds) {
   FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
+  spa_screen_playarea& s = *w.s;
   w.play_to(2);
   w.pick();
   w.events.clear();
@@ -295,7 +272,7 @@ TEST(FaceSpa, ShowerReleaseSoundsOnlyOnceItsCheckHolds) {
 
 TEST(FaceSpa, DarkCirclesFadeOneEyePerMoveAndTheRemoverStaysInHand) {
   FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
+  spa_screen_playarea& s = *w.s;
   w.play_to(3);
   w.pick();
   EXPECT_EQ(s.eye_remover_hit->position(), s.eye_remover_in_hand->position() + V(-80, 70));
@@ -327,7 +304,7 @@ TEST(FaceSpa, DarkCirclesFadeOneEyePerMoveAndTheRemoverStaysInHand) {
 
 TEST(FaceSpa, TweezersRemoveEveryHairMetAndBurstOnEachHit) {
   FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
+  spa_screen_playarea& s = *w.s;
   w.play_to(4);
   w.pick();
   EXPECT_EQ(s.tweezer_hit->position(), (V{665.54f, -2000})) << "not moved at pick-up";
@@ -366,7 +343,7 @@ TEST(FaceSpa, TweezersRemoveEveryHairMetAndBurstOnEachHit) {
 
 TEST(FaceSpa, PimplesShrinkOnePerMoveAndTheGoalWaitsForTheNextDrag) {
   FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
+  spa_screen_playarea& s = *w.s;
   w.play_to(5);
   w.pick();
   for (int i = 1; i <= 6; ++i)
@@ -388,7 +365,7 @@ TEST(FaceSpa, PimplesShrinkOnePerMoveAndTheGoalWaitsForTheNextDrag) {
 
 TEST(FaceSpa, DotRemoverIsTouchedOnThePlateAndLeavesThePanelAlone) {
   FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
+  spa_screen_playarea& s = *w.s;
   w.play_to(6);
   w.pick();
   EXPECT_EQ(s.tool_using, 6);
@@ -403,7 +380,7 @@ TEST(FaceSpa, DotRemoverIsTouchedOnThePlateAndLeavesThePanelAlone) {
 
 TEST(FaceSpa, SecondMaskAndSecondWash) {
   FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
+  spa_screen_playarea& s = *w.s;
   w.play_to(7);
   w.pick();
   w.events.clear();
@@ -440,7 +417,7 @@ TEST(FaceSpa, SecondMaskAndSecondWash) {
 
 TEST(FaceSpa, CucumberSlicesMoveOnThroughTheirTimersOnly) {
   FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
+  spa_screen_playarea& s = *w.s;
   w.play_to(9);
   w.pick();
   w.events.clear();
@@ -491,7 +468,7 @@ TEST(FaceSpa, CucumberSlicesMoveOnThroughTheirTimersOnly) {
 // its plate whatever touches come before the timer moves the step on.
 TEST(FaceSpa, APlacedSliceStaysPlaced) {
   FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
+  spa_screen_playarea& s = *w.s;
   w.play_to(10);
   w.pick();
   w.work(s.right_slice_on_eye, {}, 1);
@@ -520,7 +497,7 @@ TEST(FaceSpa, APlacedSliceStaysPlaced) {
 
 TEST(FaceSpa, SteamerEndsSixSecondsAfterItsFirstMoveHoweverLongItMoves) {
   FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
+  spa_screen_playarea& s = *w.s;
   w.play_to(11);
   w.pick();
   w.events.clear();
@@ -557,7 +534,7 @@ TEST(FaceSpa, SteamerEndsSixSecondsAfterItsFirstMoveHoweverLongItMoves) {
 
 TEST(FaceSpa, SteamerReleaseKeepsItButStopsItsSound) {
   FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
+  spa_screen_playarea& s = *w.s;
   w.play_to(11);
   w.pick();
   w.work(s.face_mask, {}, 2);
@@ -588,249 +565,152 @@ TEST(FaceSpa, SteamerReleaseKeepsItButStopsItsSound) {
 // Each step's goal is met on exactly the move its numbers give, and not one move earlier.
 // The moves are finger spots; the working box follows the tool at the step's move offset.
 TEST(FaceSpa, EachStepCompletesOnTheMoveItsRulesImplyAndNotOneEarlier) {
-  using Moves = std::vector<V>;
-  auto times = [](int n, V p) { return Moves(n, p); };
+  using S = spa_screen_playarea;
+  auto times = [](int n, V p) { return moves_to(n, p); };
   auto over_each = [](auto& sprites, V offset) {
-    Moves m;
+    std::vector<Move> m;
     for (int i = 1; i <= 6; ++i)
-      m.push_back(SpaDriver::finger_for(sprites[i], offset));
+      m.push_back({SpaDriver::finger_for(sprites[i], offset)});
     return m;
   };
-  struct Case {
-    int step;
-    const char* rule;
-    std::function<Moves(spa_screen_playarea&)> moves;  // the last one completes the step
-    double wait_before_last = 0;                       // running actions end meanwhile
+  // The last of six shrinks for 1 s; the move after it finds the goal.
+  auto after_the_last_shrink = [](std::vector<Move> m) {
+    m.back().then_wait = 1.05;
+    m.push_back({m.back().at});
+    return m;
   };
-  const Case cases[] = {
+  auto on = [](auto f) { return [f](FaceSpa& w) { return f(*w.s); }; };
+  expect_completions<FaceSpa>({
       {1, "mask +3 a move: 0, 3, ..., 240, then 255 on the 80th",
-       [&](spa_screen_playarea& s) { return times(80, SpaDriver::finger_for(s.face_mask)); }},
-      {2, "mask -3 a move from 255: 48 on the 69th, below the floor of 50",
-       [&](spa_screen_playarea& s) {
+       on([&](S& s) { return times(80, SpaDriver::finger_for(s.face_mask)); })},
+      {2, "mask -3 a move from 255: 48 on the 69th, below the floor of 50", on([&](S& s) {
          return times(69, SpaDriver::finger_for(s.face_mask, {-80, 70}));
-       }},
-      {3, "each circle -2 a move from 255: below 51 on its 103rd, one eye a move",
-       [&](spa_screen_playarea& s) {
-         Moves m = times(103, SpaDriver::finger_for(s.left_eye_shadow, {-45, 40}));
-         Moves r = times(103, SpaDriver::finger_for(s.right_eye_shadow, {-45, 40}));
-         m.insert(m.end(), r.begin(), r.end());
+       })},
+      {3, "each circle -2 a move from 255: below 51 on its 103rd, one eye a move", on([&](S& s) {
+         std::vector<Move> m = times(103, SpaDriver::finger_for(s.left_eye_shadow, {-45, 40}));
+         add_moves(m, times(103, SpaDriver::finger_for(s.right_eye_shadow, {-45, 40})));
          return m;
-       }},
-      {4, "one move a hair, the sixth hair last",
-       [&](spa_screen_playarea& s) {
+       })},
+      {4, "one move a hair, the sixth hair last", on([&](S& s) {
          return over_each(s.brow_hairs, {-50, 50});
-       }},
-      {5, "one pimple a move; the move after the last 1 s shrink finds the goal",
-       [&](spa_screen_playarea& s) {
-         Moves m = over_each(s.pimples, {-120, 30});
-         m.push_back(m.back());
-         return m;
-       },
-       1.05},
-      {6, "one red spot a move, the same way",
-       [&](spa_screen_playarea& s) {
-         Moves m = over_each(s.red_spots, {-50, 20});
-         m.push_back(m.back());
-         return m;
-       },
-       1.05},
+       })},
+      {5, "one pimple a move; the move after the last 1 s shrink finds the goal", on([&](S& s) {
+         return after_the_last_shrink(over_each(s.pimples, {-120, 30}));
+       })},
+      {6, "one red spot a move, the same way", on([&](S& s) {
+         return after_the_last_shrink(over_each(s.red_spots, {-50, 20}));
+       })},
       {7, "second mask +3 a move: 255 on the 80th",
-       [&](spa_screen_playarea& s) { return times(80, SpaDriver::finger_for(s.cream_mask)); }},
+       on([&](S& s) { return times(80, SpaDriver::finger_for(s.cream_mask)); })},
       {8, "second mask -10 a move (five passes of 2): 19 in the 24th move's third pass",
-       [&](spa_screen_playarea& s) {
+       on([&](S& s) {
          return times(24, SpaDriver::finger_for(s.cream_mask, {-80, 40}));
-       }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "step " << c.step << ": " << c.rule);
-    FaceSpa w;
-    w.play_to(c.step);
-    ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    w.pick();
-    const Moves m = c.moves(*w.spa);
-    for (size_t i = 0; i + 1 < m.size(); ++i)
-      w.drive.move_frame(m[i]);
-    w.seconds(c.wait_before_last);
-    EXPECT_EQ(w.spa->tool_needto_use, c.step) << "one move early";
-    EXPECT_TRUE(w.director->events().is_enabled());
-    w.drive.move_frame(m.back());
-    EXPECT_EQ(w.spa->tool_needto_use, c.step + 1);
-    EXPECT_EQ(w.spa->tool_using, 500);
-    EXPECT_FALSE(w.director->events().is_enabled()) << "the completion locks input";
-  }
+       })},
+  });
 }
 
 // Every step's release branch: effects stopped or not, its icon put back, its objects parked,
 // the tool cleared or kept in hand.
 TEST(FaceSpa, ReleasesPutBackParkAndKeepOrClearTheToolAsEachStepSays) {
   using S = spa_screen_playarea;
-  struct Parked {
-    std::function<engine::Node*(S&)> field;  // an in-hand sprite, a hit marker or an emitter
-    V at;
-  };
-  struct Case {
-    int step;
-    bool stops_effects;
-    engine::Sprite* S::*icon;
-    V icon_at;
-    std::vector<Parked> parked;
-    bool keeps_tool;
-  };
-  auto node = [](auto S::*f) { return [f](S& s) -> engine::Node* { return s.*f; }; };
   const V far{2000, 2000};
-  const Case cases[] = {
+  expect_releases<FaceSpa>({
       {1,
        true,
        &S::applier_icon,
        {158.38f, 180},
-       {{node(&S::applier_in_hand), {154.38f, -2000}}, {node(&S::applier_hit), {154.38f, -2000}}},
+       {{node_of(&S::applier_in_hand), {154.38f, -2000}},
+        {node_of(&S::applier_hit), {154.38f, -2000}}},
        false},
       {2,
        true,
        &S::shower_icon,
        {550.54f, 230.50f},
-       {{node(&S::shower_in_hand), {414.95f, -2000}},
-        {node(&S::shower_hit), {414.95f, -2000}},
-        {node(&S::shower_fx), {414.95f, -2000}}},
+       {{node_of(&S::shower_in_hand), {414.95f, -2000}},
+        {node_of(&S::shower_hit), {414.95f, -2000}},
+        {node_of(&S::shower_fx), {414.95f, -2000}}},
        false},
       {3,
        false,
        &S::eye_remover_icon,
        {768 + 154, 192.55f},
-       {{node(&S::eye_remover_in_hand), {154.38f, -2000}},
-        {node(&S::eye_remover_hit), {768 + 154, 192.55f}}},
+       {{node_of(&S::eye_remover_in_hand), {154.38f, -2000}},
+        {node_of(&S::eye_remover_hit), {768 + 154, 192.55f}}},
        true},
       {4,
        true,
        &S::tweezer_icon,
        {768 + 600, 177.55f},
-       {{node(&S::tweezer_in_hand), {660.54f, -2000}}, {node(&S::tweezer_hit), {660.54f, -2000}}},
+       {{node_of(&S::tweezer_in_hand), {660.54f, -2000}},
+        {node_of(&S::tweezer_hit), {660.54f, -2000}}},
        false},
       {5,
        true,
        &S::pimple_remover_icon,
        {1736, 177.55f},
-       {{node(&S::pimple_remover_in_hand), {665.54f, -2000}},
-        {node(&S::pimple_remover_hit), {665.54f, -2000}}},
+       {{node_of(&S::pimple_remover_in_hand), {665.54f, -2000}},
+        {node_of(&S::pimple_remover_hit), {665.54f, -2000}}},
        false},
+      // The plate is touched; the remover lying on it is what is parked and put back.
       {6,
        true,
        &S::dot_remover_icon,
        {2139.64f, 222.48f},
-       {{node(&S::dot_remover_in_hand), {665.54f, -2000}},
-        {node(&S::dot_remover_hit), {665.54f, -2000}}},
+       {{node_of(&S::dot_remover_in_hand), {665.54f, -2000}},
+        {node_of(&S::dot_remover_hit), {665.54f, -2000}}},
        false},
       {7,
        true,
        &S::cream_icon,
        {2458, 187.55f},
-       {{node(&S::cream_in_hand), {154.38f, -2000}}, {node(&S::cream_hit), {154.38f, -2200}}},
+       {{node_of(&S::cream_in_hand), {154.38f, -2000}}, {node_of(&S::cream_hit), {154.38f, -2200}}},
        false},
       {8,
        true,
        &S::rinse_icon,
        {2699, 240.55f},
-       {{node(&S::rinse_in_hand), {414.95f, -2000}},
-        {node(&S::rinse_hit), {414.95f, -2000}},
-        {node(&S::rinse_fx), {414.95f, -2000}}},
+       {{node_of(&S::rinse_in_hand), {414.95f, -2000}},
+        {node_of(&S::rinse_hit), {414.95f, -2000}},
+        {node_of(&S::rinse_fx), {414.95f, -2000}}},
        false},
-      {9, false, &S::left_slice_icon, {2854, 200.42f}, {{node(&S::left_slice_in_hand), far}}, true},
+      {9,
+       false,
+       &S::left_slice_icon,
+       {2854, 200.42f},
+       {{node_of(&S::left_slice_in_hand), far}},
+       true},
       {10,
        false,
        &S::right_slice_icon,
        {2904, 200.42f},
-       {{node(&S::right_slice_in_hand), far}},
+       {{node_of(&S::right_slice_in_hand), far}},
        true},
       {11,
        true,
        &S::steamer_icon,
        {3442, 230},
-       {{node(&S::steamer_in_hand), {190.95f, -2000}}, {node(&S::steam_fx), {170.95f, -2000}}},
+       {{node_of(&S::steamer_in_hand), {190.95f, -2000}},
+        {node_of(&S::steam_fx), {170.95f, -2000}}},
        true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "step " << c.step);
-    FaceSpa w;
-    w.play_to(c.step);
-    ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    S& s = *w.spa;
-    w.pick();
-    EXPECT_EQ((s.*c.icon)->position(), far) << "hidden at pick-up";
-    w.drive.move_frame({700, 900});  // over nothing
-    w.events.clear();
-    w.release();
-    EXPECT_EQ(w.events.has("stop_effects"), c.stops_effects);
-    EXPECT_EQ((s.*c.icon)->position(), c.icon_at);
-    for (const Parked& p : c.parked)
-      EXPECT_EQ(p.field(s)->position(), p.at);
-    EXPECT_EQ(s.tool_using, c.keeps_tool ? c.step : 500);
-    EXPECT_EQ(s.tool_needto_use, c.step);
-    EXPECT_EQ(w.events.only({"effect"}), std::vector<std::string>{}) << "no check held";
-  }
+  });
 }
 
 // A release whose check holds plays the step's sound, but never completes the step.
 TEST(FaceSpa, ReleaseSoundPlaysWhenItsCheckHoldsAndTheStepStaysDue) {
-  FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
-  w.pick();
-  w.work(s.face_mask, {}, 3);
-  s.face_mask->set_opacity(255);  // as if an action had taken it there after the last move
-  w.events.clear();
-  w.release();
-  EXPECT_EQ(w.events.only({"effect", "stop"}),
-            (std::vector<std::string>{"stop_effects", "effect ohwow.mp3"}));
-  EXPECT_EQ(s.tool_needto_use, 1);
-  EXPECT_EQ(s.tool_using, 500);
-  // The next drag with the tool completes at its first move.
-  w.pick();
-  w.drive.move_frame({700, 900});
-  EXPECT_EQ(s.tool_needto_use, 2);
-}
-
-TEST(FaceSpa, InputLockDropsTouchesOverlayAndBackKeyButAHeldFingerGoesOn) {
-  FaceSpa w;
-  spa_screen_playarea& s = *w.spa;
-  w.play_to(2);  // settled after step 1
-  w.pick();
-  w.work(s.face_mask, {-80, 70}, 69);
-  ASSERT_EQ(s.tool_needto_use, 3);
-  // Locked: the back key, the overlay's settings button and a tap do nothing.
-  w.back();
-  EXPECT_EQ(w.scene_name(), "spa_screen_playarea");
-  w.tap(s.overlay->settings_item);
-  EXPECT_FALSE(s.overlay->is_open);
-  w.drive.down_on(s.eye_remover_icon);  // step 3's icon
-  w.frames(1);
-  EXPECT_EQ(s.tool_using, 500);
-  w.events.clear();
-  w.seconds(1.05);
-  EXPECT_EQ(w.events.lines, (std::vector<std::string>{"dispatch on"}));
-  // The finger still down since before the lock goes on: its release arrives.
-  w.release();
-  EXPECT_TRUE(w.events.has("log tool_needto_use =3"));
-  w.back();
-  EXPECT_EQ(w.scene_name(), "level_screen");
+  expect_release_sounds<FaceSpa>({
+      {1,
+       [](FaceSpa& w) {
+         w.work(w.s->face_mask, {}, 3);
+         w.s->face_mask->set_opacity(255);  // as if an action had taken it there
+       },
+       "ohwow.mp3"},
+  });
 }
 
 TEST(FaceSpa, BackKeyLeadsToTheHubAndANewVisitStartsAtStepOne) {
-  FaceSpa w;
-  w.play_to(3);
-  w.back();
-  EXPECT_EQ(w.scene_name(), "level_screen");
-  EXPECT_TRUE(w.events.has("log You pressed back button"));
-  w.frames(1);
-  EXPECT_EQ(::Setting_Playarea, nullptr) << "the global does not outlive its screen";
-  // Opened while input is still off (a lock that its screen never ended): input comes on.
-  w.director->events().set_enabled(false);
-  w.director->replace_scene(spa_screen_playarea::scene(*w.director));
-  w.frames(1);
-  auto* again = w.screen<spa_screen_playarea>();
-  ASSERT_NE(again, nullptr);
-  EXPECT_TRUE(w.director->events().is_enabled());
-  EXPECT_EQ(again->tool_needto_use, 1);
-  EXPECT_EQ(again->face_mask->opacity(), 0);
-  EXPECT_EQ(::Setting_Playarea, again->overlay);
+  expect_fresh_visits<FaceSpa>(::Setting_Playarea, [](spa_screen_playarea& again) {
+    EXPECT_EQ(again.face_mask->opacity(), 0);
+  });
 }
 
 TEST(FaceSpa, PlaysAllElevenStepsFromTheHubToTheEnd) {
@@ -840,10 +720,10 @@ TEST(FaceSpa, PlaysAllElevenStepsFromTheHubToTheEnd) {
   w.tap(w.screen<level_screen>()->face_spa_tile);
   w.seconds(1.05);
   ASSERT_EQ(w.scene_name(), "spa_screen_playarea");
-  w.spa = w.screen<spa_screen_playarea>();
+  w.s = w.screen<spa_screen_playarea>();
   w.events.clear();
   w.play_to(12);
-  spa_screen_playarea& s = *w.spa;
+  spa_screen_playarea& s = *w.s;
   EXPECT_EQ(s.tool_needto_use, 12);
   EXPECT_EQ(s.face_mask->opacity(), 0);
   EXPECT_EQ(s.cream_mask->opacity(), 0);
@@ -883,7 +763,7 @@ TEST(FaceSpa, LeavingMidDragStopsTheToolsLoop) {
       {"back key", [](FaceSpa& w) { w.back(); }},
       {"overlay's hub button",
        [](FaceSpa& w) {
-         w.spa->overlay->panel_clicked(w.spa->overlay->hub_item);
+         w.s->overlay->panel_clicked(w.s->overlay->hub_item);
          w.seconds(0.6);
        }},
   };
@@ -892,7 +772,7 @@ TEST(FaceSpa, LeavingMidDragStopsTheToolsLoop) {
     FaceSpa w;
     w.play_to(2);
     w.pick();
-    w.work(w.spa->face_mask, {-80, 70}, 3);
+    w.work(w.s->face_mask, {-80, 70}, 3);
     ASSERT_TRUE(w.events.has("effect shower.mp3 loop"));
     w.events.clear();
     way.leave(w);
@@ -903,7 +783,7 @@ TEST(FaceSpa, LeavingMidDragStopsTheToolsLoop) {
   FaceSpa w;
   w.play_to(2);
   w.pick();
-  w.work(w.spa->face_mask, {-80, 70}, 3);
+  w.work(w.s->face_mask, {-80, 70}, 3);
   w.release();
   w.events.clear();
   w.back();

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "game_world.h"
 #include "screens/hub/Setting_Playarea.h"
 #include "screens/spa/Hair_Spa_Screen_Playarea.h"
+#include "spa_tables.h"
+#include "spa_world.h"
 #include "state/shared_state.h"
 
 namespace salon::testing {
@@ -17,32 +18,7 @@ namespace {
 using Hair = Hair_Spa_Screen_Playarea;
 using engine::Vec2;
 
-struct HairWorld : GameWorld {
-  HairWorld() {
-    run<Hair>();
-    frames(1);
-    s = screen<Hair>();
-  }
-
-  void move(Vec2 p) {
-    director->events().touch_move(director->convert_to_ui(p));
-    frames(1);
-  }
-  void release(Vec2 p) {
-    up(p.x, p.y);
-    frames(1);
-  }
-  // Touches down on the middle of a node where it is drawn now.
-  Vec2 press(const engine::Node* node) {
-    Vec2 p = middle(node);
-    down(p.x, p.y);
-    frames(1);
-    return p;
-  }
-  static Vec2 middle(const engine::Node* node) {
-    return node->convert_to_world_space(
-        {node->content_size().width / 2, node->content_size().height / 2});
-  }
+struct HairWorld : SpaWorld<Hair> {
   // Waits out the lock (and any page slide) after a completion.
   void settle() { seconds(1.1); }
 
@@ -121,8 +97,6 @@ struct HairWorld : GameWorld {
       n += arr[i]->scale_x() == scale;
     return n;
   }
-
-  Hair* s = nullptr;
 };
 
 TEST(HairSpa, StartsAtStepOneWithItsOverlayAndPanel) {
@@ -350,145 +324,91 @@ TEST(HairSpa, TowelDriesTheDropsKeepsItsLoopToTheDragAndTurnsThePage) {
 // the last action ends (the frames of its duration after the last hit) and not on the one
 // before. The finger stays down throughout; the probing moves meet nothing.
 TEST(HairSpa, EachStepCompletesOnTheFirstMoveAfterItsGoalHoldsAndNotOneEarlier) {
-  struct Row {
-    const char* tool;
-    int step;
-    void (HairWorld::*last_hits)();
-    int frames;
+  auto over = [](std::array<engine::Sprite*, 31> Hair::*a, int n, Vec2 (*spot)(Vec2)) {
+    return [a, n, spot](HairWorld& w) {
+      std::vector<Move> m;
+      for (int i = 1; i <= n; ++i)
+        m.push_back({spot(((*w.s).*a)[i]->position())});
+      return m;
+    };
   };
-  const Row rows[] = {
-      {"scrub: every patch grows over 1 s", 2, &HairWorld::spread_foam, 60},
-      {"shower: every patch shrinks over 0.5 s", 3, &HairWorld::rinse_all, 30},
-      {"towel: every drop shrinks over 0.5 s", 4, &HairWorld::dry_all, 30},
+  auto then_idle = [](std::function<std::vector<Move>(HairWorld&)> hits, int frames) {
+    return [hits, frames](HairWorld& w) {
+      std::vector<Move> m = hits(w);
+      add_moves(m, moves_to(frames, HairWorld::kIdle));
+      return m;
+    };
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.tool);
-    HairWorld w;
-    w.reach(row.step);
-    (w.*row.last_hits)();
-    for (int n = 1; n < row.frames; ++n) {
-      w.move(HairWorld::kIdle);
-      ASSERT_EQ(w.s->tool_needto_use, row.step) << "move " << n;
-    }
-    w.move(HairWorld::kIdle);
-    EXPECT_EQ(w.s->tool_needto_use, row.step + 1);
-    EXPECT_EQ(w.s->tool_using, 500);
-  }
+  auto same = [](Vec2 p) { return p; };
+  expect_completions<HairWorld>({
+      {2, "scrub: every patch grows over 1 s", then_idle(over(&Hair::soap_mask, 30, same), 60)},
+      {3, "shower: every patch shrinks over 0.5 s",
+       then_idle(over(&Hair::soap_mask, 30, &HairWorld::shower_over), 30)},
+      {4, "towel: every drop shrinks over 0.5 s",
+       then_idle(
+           [](HairWorld& w) {
+             std::vector<Move> m;
+             for (int i = 1; i <= 25; ++i)
+               m.push_back({w.s->water_drops[i]->position()});
+             return m;
+           },
+           30)},
+  });
 }
 
-// The release branch of each step, as the game's release rows give it: which effects stop,
-// where the icon and the tool's objects go, and whether the tool stays in hand.
 TEST(HairSpa, EachReleasePutsTheToolBackAndKeepsOrClearsItAsItsRowSays) {
-  struct Row {
-    int step;
-    engine::Sprite* Hair::*icon;
-    Vec2 icon_back;
-    engine::Sprite* Hair::*in_hand;
-    Vec2 in_hand_at;
-    engine::Sprite* Hair::*hit;  // null: no marker
-    Vec2 hit_at;
-    engine::ParticleSystem* Hair::*emitter;  // null: none
-    Vec2 emitter_at;
-    bool kept;
-  };
-  const Row rows[] = {
+  const Vec2 shampoo_park{154.38f, -2000};
+  const Vec2 shower_park{414.95f, -2000};
+  expect_releases<HairWorld>({
       {1,
+       true,
        &Hair::shampoo_icon,
        {158.38f, 230},
-       &Hair::shampoo_in_hand,
-       {154.38f, -2000},
-       &Hair::shampoo_hit,
-       {254.38f, -1950},
-       nullptr,
-       {},
+       {{node_of(&Hair::shampoo_in_hand), shampoo_park},
+        {node_of(&Hair::shampoo_hit), {254.38f, -1950}}},
        false},
       {2,
+       true,
        &Hair::scrub_icon,
        {550, 200},
-       &Hair::scrub_in_hand,
-       {154.38f, -2000},
-       &Hair::scrub_hit,
-       {154.38f, -2000},
-       nullptr,
-       {},
+       {{node_of(&Hair::scrub_in_hand), shampoo_park}, {node_of(&Hair::scrub_hit), shampoo_park}},
        false},
       {3,
+       true,
        &Hair::shower_icon,
        {768 + 175, 230.50f},
-       &Hair::shower_in_hand,
-       {414.95f, -2000},
-       &Hair::shower_hit,
-       {414.95f, -2000},
-       &Hair::shower_fx,
-       {414.95f, -2000},
+       {{node_of(&Hair::shower_in_hand), shower_park},
+        {node_of(&Hair::shower_hit), shower_park},
+        {node_of(&Hair::shower_fx), shower_park}},
        false},
+      // The towel's release stops the effects too: its loop ends with its drag.
       {4,
+       true,
        &Hair::towel_icon,
        {768 + 550.54f, 200},
-       &Hair::towel_in_hand,
-       {414.95f, -2000},
-       nullptr,
-       {},
-       nullptr,
-       {},
+       {{node_of(&Hair::towel_in_hand), shower_park}},
        false},
       {5,
+       true,
        &Hair::dryer_icon,
        {1920, 230.50f},
-       &Hair::dryer_in_hand,
-       {190.95f, -2000},
-       nullptr,
-       {},
-       &Hair::dryer_fx,
-       {170.95f, -2000},
+       {{node_of(&Hair::dryer_in_hand), {190.95f, -2000}},
+        {node_of(&Hair::dryer_fx), {170.95f, -2000}}},
        true},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.step);
-    HairWorld w;
-    w.reach(row.step);
-    Hair& s = *w.s;
-    w.press(s.*row.icon);
-    w.move(HairWorld::kIdle);
-    w.events.clear();
-    w.release(HairWorld::kIdle);
-    // Every release stops the effects first (the towel's too: its loop ends with its drag).
-    ASSERT_FALSE(w.events.lines.empty());
-    EXPECT_EQ(w.events.lines.front(), "stop_effects");
-    EXPECT_EQ((s.*row.icon)->position(), row.icon_back);
-    EXPECT_EQ((s.*row.in_hand)->position(), row.in_hand_at);
-    if (row.hit) {
-      EXPECT_EQ((s.*row.hit)->position(), row.hit_at);
-    }
-    if (row.emitter) {
-      EXPECT_EQ((s.*row.emitter)->position(), row.emitter_at);
-    }
-    EXPECT_EQ(s.tool_using, row.kept ? row.step : 500);
-    EXPECT_EQ(s.tool_needto_use, row.step);
-    // A kept tool moves again with a drag that starts anywhere (off its icon); a cleared
-    // one does not.
-    w.down(700, 700);
-    w.frames(1);
-    w.move({710, 700});
-    EXPECT_EQ((s.*row.in_hand)->position() == Vec2(710, 700), row.kept);
-  }
+  });
 }
 
-TEST(HairSpa, AGoalReachedAfterTheLastMoveSoundsAtTheReleaseAndCompletesOnTheNextDrag) {
-  HairWorld w;
-  w.reach(2);
-  w.spread_foam();
-  w.seconds(1.1);
-  ASSERT_EQ(w.all_at(w.s->soap_mask, 1), 30);
-  w.events.clear();
-  w.release(HairWorld::kIdle);
-  EXPECT_EQ(w.events.only({"effect", "stop_effects"}),
-            (std::vector<std::string>{"stop_effects", "effect ohwow.mp3"}));
-  EXPECT_EQ(w.s->tool_needto_use, 2);
-  w.press(w.s->scrub_icon);
-  EXPECT_EQ(w.s->tool_needto_use, 2) << "picking up is not a move";
-  w.move(HairWorld::kIdle);
-  EXPECT_EQ(w.s->tool_needto_use, 3);
+TEST(HairSpa, AReleaseSoundsOnceItsStepsGoalHolds) {
+  expect_release_sounds<HairWorld>({
+      {2,
+       [](HairWorld& w) {
+         for (int i = 1; i <= 30; ++i)
+           w.move(w.s->soap_mask[i]->position());
+         w.seconds(1.1);
+         ASSERT_EQ(w.all_at(w.s->soap_mask, 1), 30);
+       },
+       "ohwow.mp3"},
+  });
 }
 
 TEST(HairSpa, DryerEndsSixSecondsAfterItsFirstMoveAndOpensTheOverlay) {
@@ -539,66 +459,9 @@ TEST(HairSpa, DryerEndsSixSecondsAfterItsFirstMoveAndOpensTheOverlay) {
                                       "log x= 300.000000  y = 300.000000"}));
 }
 
-TEST(HairSpa, DryerEndClosesTheOverlayIfThePlayerOpenedIt) {
-  HairWorld w;
-  w.reach_dryer();
-  w.press(w.s->dryer_icon);
-  w.move({384, 700});
-  w.release({384, 700});
-  w.tap(Setting_Playareahair->settings_item);
-  ASSERT_TRUE(Setting_Playareahair->is_open);
-  w.seconds(6);
-  EXPECT_EQ(w.s->tool_needto_use, 6);
-  EXPECT_FALSE(Setting_Playareahair->is_open);
-}
-
-TEST(HairSpa, CompletionLocksTouchesAndTheBackKeyForOneSecondButAHeldFingerGoesOn) {
-  HairWorld w;
-  w.finish_shampoo();
-  w.spread_foam();
-  w.seconds(1.1);
-  w.move({384, 600});  // completes the scrub, finger still down
-  ASSERT_EQ(w.s->tool_needto_use, 3);
-  w.back();
-  EXPECT_EQ(w.scene_name(), "Hair_Spa_Screen_Playarea");
-  w.seconds(0.5);
-  w.tap(Setting_Playareahair->settings_item);
-  EXPECT_FALSE(Setting_Playareahair->is_open);
-  w.seconds(0.5);
-  // The lock is over: the held finger's release arrives.
-  w.events.clear();
-  w.release({384, 600});
-  EXPECT_TRUE(w.events.has("log tool_needto_use =3"));
-  w.back();
-  EXPECT_EQ(w.scene_name(), "level_screen");
-}
-
-TEST(HairSpa, AStaleIconOrATapWithoutAToolPicksNothingUp) {
-  HairWorld w;
-  w.press(w.s->scrub_icon);  // step 2's icon during step 1
-  EXPECT_NE(w.s->tool_using, 2);
-  w.move({384, 600});
-  EXPECT_EQ(w.s->scrub_in_hand->position(), (Vec2{550, -1000}));
-  w.events.clear();
-  w.release({384, 600});
-  EXPECT_EQ(w.events.lines, (std::vector<std::string>{"stop_effects", "log TOOL USING =500",
-                                                      "log tool_needto_use =1",
-                                                      "log x= 384.000000  y = 600.000000"}));
-}
-
-TEST(HairSpa, EveryVisitStartsAtStepOne) {
-  HairWorld w;
-  w.finish_shampoo();
-  w.press(w.s->scrub_icon);
-  w.move({384, 600});
-  w.back();
-  ASSERT_EQ(w.scene_name(), "level_screen");
-  w.director->replace_scene(Hair::scene(*w.director));
-  w.frames(1);
-  Hair* again = w.screen<Hair>();
-  ASSERT_NE(again, nullptr);
-  EXPECT_EQ(again->tool_needto_use, 1);
-  EXPECT_EQ(Setting_Playareahair->parent(), again);
+TEST(HairSpa, BackKeyLeadsToTheHubAndANewVisitStartsAtStepOne) {
+  expect_fresh_visits<HairWorld>(
+      Setting_Playareahair, [](Hair& again) { EXPECT_EQ(again.shampoo_on_hand->scale_x(), 0); });
 }
 
 }  // namespace

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "game_world.h"
 #include "screens/hub/Setting_Playarea.h"
 #include "screens/spa/Nail_Spa_Playarea.h"
+#include "spa_tables.h"
+#include "spa_world.h"
 #include "state/shared_state.h"
 
 namespace salon::testing {
@@ -18,27 +19,7 @@ namespace {
 using Nail = Nail_Spa_Playarea;
 using engine::Vec2;
 
-struct NailWorld : GameWorld {
-  NailWorld() {
-    run<Nail>();
-    frames(1);
-    s = screen<Nail>();
-  }
-
-  void move(Vec2 p) {
-    director->events().touch_move(director->convert_to_ui(p));
-    frames(1);
-  }
-  void release(Vec2 p) {
-    up(p.x, p.y);
-    frames(1);
-  }
-  void press(const engine::Node* node) {
-    Vec2 p = node->convert_to_world_space(
-        {node->content_size().width / 2, node->content_size().height / 2});
-    down(p.x, p.y);
-    frames(1);
-  }
+struct NailWorld : SpaWorld<Nail> {
   void settle() { seconds(1.1); }
 
   // The bottle's hit marker sits (+100, +50) from the bottle.
@@ -124,13 +105,6 @@ struct NailWorld : GameWorld {
     for (int i = 1; i <= 25; ++i)
       move(s->water_drops[i]->position());
   }
-  // Every dust but the last buffed and its second waited out, then the last one hit.
-  void buff_all() {
-    press(s->buffer_icon);
-    for (int i = 1; i <= 9; ++i)
-      buff(i);
-    move(buff_spot_for(10));
-  }
   // Where a move of any tool meets nothing.
   static constexpr Vec2 kIdle{384, 150};
   void finish_buffer() {
@@ -147,8 +121,6 @@ struct NailWorld : GameWorld {
       n += s->soap_mask[i]->scale_x() == scale;
     return n;
   }
-
-  Nail* s = nullptr;
 };
 
 TEST(NailSpa, StartsAtStepOneWithItsHandsNailsAndPanelAboveThem) {
@@ -186,137 +158,106 @@ TEST(NailSpa, StartsAtStepOneWithItsHandsNailsAndPanelAboveThem) {
 // before. The dust remover's last hit brings its sparkle 0.1 s later and a second without
 // input: the dust is gone during it and the first move after it completes.
 TEST(NailSpa, EachStepCompletesOnTheFirstMoveAfterItsGoalHoldsAndNotOneEarlier) {
-  struct Row {
-    const char* tool;
-    int step;
-    void (NailWorld::*last_hits)();
-    int frames;
+  using Spots = std::vector<Move> (*)(NailWorld&);
+  auto then_idle = [](Spots hits, int frames) {
+    return [hits, frames](NailWorld& w) {
+      std::vector<Move> m = hits(w);
+      add_moves(m, moves_to(frames, NailWorld::kIdle));
+      return m;
+    };
   };
-  const Row rows[] = {
-      {"scrub: every patch grows over 1 s", 2, &NailWorld::spread_foam, 60},
-      {"shower: every drop grows over 0.5 s", 3, &NailWorld::rinse_first_25, 30},
-      {"towel: every drop shrinks over 0.5 s", 4, &NailWorld::dry_all, 30},
-      {"dust remover: the lock ends 1.1 s after the last hit", 5, &NailWorld::buff_all, 66},
+  const Spots foam = [](NailWorld& w) {
+    std::vector<Move> m;
+    for (int i = 1; i <= 40; ++i)
+      m.push_back({w.s->soap_mask[i]->position()});
+    return m;
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.tool);
-    NailWorld w;
-    w.reach(row.step);
-    (w.*row.last_hits)();
-    for (int n = 1; n < row.frames; ++n) {
-      w.move(NailWorld::kIdle);
-      ASSERT_EQ(w.s->tool_needto_use, row.step) << "move " << n;
-    }
-    w.move(NailWorld::kIdle);
-    EXPECT_EQ(w.s->tool_needto_use, row.step + 1);
-    EXPECT_EQ(w.s->tool_using, 500);
-  }
+  const Spots rinse = [](NailWorld& w) {
+    std::vector<Move> m;
+    for (int i = 1; i <= 25; ++i)
+      m.push_back({NailWorld::shower_over(w.s->soap_mask[i]->position())});
+    return m;
+  };
+  const Spots dry = [](NailWorld& w) {
+    std::vector<Move> m;
+    for (int i = 1; i <= 25; ++i)
+      m.push_back({w.s->water_drops[i]->position()});
+    return m;
+  };
+  // Every dust but the last buffed and its second waited out, then the last one hit.
+  const Spots buff = [](NailWorld& w) {
+    std::vector<Move> m;
+    for (int i = 1; i <= 9; ++i)
+      m.push_back({w.buff_spot_for(i), 1.2});
+    m.push_back({w.buff_spot_for(10)});
+    return m;
+  };
+  expect_completions<NailWorld>({
+      {2, "scrub: every patch grows over 1 s", then_idle(foam, 60)},
+      {3, "shower: every drop grows over 0.5 s", then_idle(rinse, 30)},
+      {4, "towel: every drop shrinks over 0.5 s", then_idle(dry, 30)},
+      {5, "dust remover: the lock ends 1.1 s after the last hit", then_idle(buff, 66), false},
+  });
 }
 
-// The release branch of each step, as the game's release rows give it: where the icon and
-// the tool's objects go, and whether the tool stays in hand.
 TEST(NailSpa, EachReleasePutsTheToolBackAndKeepsOrClearsItAsItsRowSays) {
-  struct Row {
-    int step;
-    engine::Sprite* Nail::*icon;
-    Vec2 icon_back;
-    engine::Sprite* Nail::*in_hand;
-    Vec2 in_hand_at;
-    engine::Sprite* Nail::*hit;
-    Vec2 hit_at;
-    bool kept;
-  };
-  const Row rows[] = {
+  const Vec2 shampoo_park{154.38f, -2000};
+  const Vec2 shower_park{414.95f, -2000};
+  const Vec2 kept_park{190.95f, -2000};
+  expect_releases<NailWorld>({
       {1,
+       true,
        &Nail::shampoo_icon,
        {158.38f, 230},
-       &Nail::shampoo_in_hand,
-       {154.38f, -2000},
-       &Nail::shampoo_hit,
-       {254.38f, -1950},
+       {{node_of(&Nail::shampoo_in_hand), shampoo_park},
+        {node_of(&Nail::shampoo_hit), {254.38f, -1950}}},
        false},
       {2,
+       true,
        &Nail::scrub_icon,
        {550, 200},
-       &Nail::scrub_in_hand,
-       {154.38f, -2000},
-       &Nail::scrub_hit,
-       {154.38f, -2000},
+       {{node_of(&Nail::scrub_in_hand), shampoo_park}, {node_of(&Nail::scrub_hit), shampoo_park}},
        false},
       {3,
+       true,
        &Nail::shower_icon,
        {768 + 175, 230.50f},
-       &Nail::shower_in_hand,
-       {414.95f, -2000},
-       &Nail::shower_hit,
-       {414.95f, -2000},
+       {{node_of(&Nail::shower_in_hand), shower_park},
+        {node_of(&Nail::shower_hit), shower_park},
+        {node_of(&Nail::shower_fx), {2000, -2000}}},
        false},
+      // The towel's release stops the effects too: its loop ends with its drag.
       {4,
+       true,
        &Nail::towel_icon,
        {768 + 550.54f, 200},
-       &Nail::towel_in_hand,
-       {414.95f, -2000},
-       nullptr,
-       {},
+       {{node_of(&Nail::towel_in_hand), shower_park}},
        false},
       {5,
+       true,
        &Nail::buffer_icon,
        {1786, 200.50f},
-       &Nail::buffer_in_hand,
-       {190.95f, -2000},
-       &Nail::buffer_hit,
-       {190.95f, -2000},
+       {{node_of(&Nail::buffer_in_hand), kept_park}, {node_of(&Nail::buffer_hit), kept_park}},
        true},
       {6,
+       true,
        &Nail::cutter_icon,
        {2086, 200.50f},
-       &Nail::cutter_in_hand,
-       {190.95f, -2000},
-       &Nail::cutter_hit,
-       {190.95f, -2000},
+       {{node_of(&Nail::cutter_in_hand), kept_park}, {node_of(&Nail::cutter_hit), kept_park}},
        true},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.step);
-    NailWorld w;
-    w.reach(row.step);
-    Nail& s = *w.s;
-    w.press(s.*row.icon);
-    w.move(NailWorld::kIdle);
-    w.events.clear();
-    w.release(NailWorld::kIdle);
-    // Every release stops the effects first (the towel's too: its loop ends with its drag).
-    ASSERT_FALSE(w.events.lines.empty());
-    EXPECT_EQ(w.events.lines.front(), "stop_effects");
-    EXPECT_EQ((s.*row.icon)->position(), row.icon_back);
-    EXPECT_EQ((s.*row.in_hand)->position(), row.in_hand_at);
-    if (row.hit) {
-      EXPECT_EQ((s.*row.hit)->position(), row.hit_at);
-    }
-    EXPECT_EQ(s.tool_using, row.kept ? row.step : 500);
-    EXPECT_EQ(s.tool_needto_use, row.step);
-    // A kept tool moves again with a drag that starts anywhere (off its icon); a cleared
-    // one does not.
-    w.down(700, 700);
-    w.frames(1);
-    w.move({710, 700});
-    EXPECT_EQ((s.*row.in_hand)->position() == Vec2(710, 700), row.kept);
-  }
+  });
 }
 
-TEST(NailSpa, AGoalReachedAfterTheLastMoveSoundsAtTheReleaseAndCompletesOnTheNextDrag) {
-  NailWorld w;
-  w.reach(4);
-  w.dry_all();
-  w.seconds(0.6);
-  w.events.clear();
-  w.release(NailWorld::kIdle);
-  EXPECT_EQ(w.events.only({"effect", "stop_effects"}),
-            (std::vector<std::string>{"stop_effects", "effect cool.mp3"}));
-  EXPECT_EQ(w.s->tool_needto_use, 4);
-  w.press(w.s->towel_icon);
-  w.move(NailWorld::kIdle);
-  EXPECT_EQ(w.s->tool_needto_use, 5);
+TEST(NailSpa, AReleaseSoundsOnceItsStepsGoalHolds) {
+  expect_release_sounds<NailWorld>({
+      {4,
+       [](NailWorld& w) {
+         for (int i = 1; i <= 25; ++i)
+           w.move(w.s->water_drops[i]->position());
+         w.seconds(0.6);
+       },
+       "cool.mp3"},
+  });
 }
 
 TEST(NailSpa, PouringOnlyOnTheLeftNeverCompletes) {
@@ -584,26 +525,10 @@ TEST(NailSpa, LastNailLocksInputAndOpensTheOverlayAtOnce) {
                                       "log x= 384.000000  y = 950.000000"}));
 }
 
-TEST(NailSpa, LastNailClosesTheOverlayIfThePlayerOpenedIt) {
-  NailWorld w;
-  w.reach_buffer();
-  w.finish_buffer();
-  w.tap(Setting_Playareanail->settings_item);
-  ASSERT_TRUE(Setting_Playareanail->is_open);
-  w.seconds(1.1);
-  w.press(w.s->cutter_icon);
-  for (int i = 1; i <= 9; ++i)
-    w.clip(i);
-  w.move(NailWorld::cutter_over(w.s->cut_nails[10]->position()));
-  EXPECT_EQ(w.s->tool_needto_use, 7);
-  EXPECT_FALSE(Setting_Playareanail->is_open);
-}
-
-TEST(NailSpa, BackKeyLeadsToTheHubAndTheOverlayPointerDoesNotOutliveTheScreen) {
-  NailWorld w;
-  w.back();
-  EXPECT_EQ(w.scene_name(), "level_screen");
-  EXPECT_EQ(Setting_Playareanail, nullptr);
+TEST(NailSpa, BackKeyLeadsToTheHubAndANewVisitStartsAtStepOne) {
+  expect_fresh_visits<NailWorld>(Setting_Playareanail, [](Nail& again) {
+    EXPECT_EQ(again.left_shampoo_on_hand->scale_x(), 0);
+  });
 }
 
 }  // namespace

@@ -2,7 +2,16 @@
 // so that its working box (hit marker or own box) lands on a target, release it.
 #pragma once
 
+#include <ostream>
+
 #include "game_world.h"
+
+namespace engine {
+// Points in failure messages as numbers, not bytes.
+inline void PrintTo(const Vec2& p, std::ostream* os) {
+  *os << "(" << p.x << ", " << p.y << ")";
+}
+}  // namespace engine
 
 namespace salon::testing {
 
@@ -33,6 +42,38 @@ struct SpaDriver {
     w.up(p.x, p.y);
     w.frames(1);
   }
+};
+
+// A game world that runs one spa screen, `s`, and plays it with whole touches: each step of
+// a touch is followed by one frame.
+template <class S>
+struct SpaWorld : GameWorld {
+  using Screen = S;
+  SpaWorld() {
+    run<S>();
+    frames(1);
+    s = screen<S>();
+  }
+  S& screen_ref() { return *s; }
+  // Touches down on the middle of a node where it is drawn now.
+  engine::Vec2 press(const engine::Node* node) {
+    engine::Vec2 p = SpaDriver::centre(node);
+    down(p.x, p.y);
+    frames(1);
+    return p;
+  }
+  // Picks up the live step's tool.
+  void pick() { press(s->steps[s->tool_needto_use - 1].icon); }
+  void move(engine::Vec2 p) {
+    director->events().touch_move(director->convert_to_ui(p));
+    frames(1);
+  }
+  void release(engine::Vec2 p) {
+    up(p.x, p.y);
+    frames(1);
+  }
+
+  S* s = nullptr;
 };
 
 }  // namespace salon::testing
