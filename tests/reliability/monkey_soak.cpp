@@ -376,7 +376,6 @@ class Monkey {
     for (int i = 0; i < n; ++i) {
       if (!d_.is_animating()) return;  // in the background: no frame, no time
       d_.step(kFrame);
-      d_.store().retry_pending();
       time_ = d_.time();
       ++frames_;
       if (o_.draw_every > 0 && frames_ % o_.draw_every == 0) d_.draw();
