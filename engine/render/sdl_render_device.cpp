@@ -14,6 +14,30 @@
 
 namespace engine {
 
+namespace {
+class SdlTexture;
+
+// One draw on SDL with the state it needs. Drawing into an off-screen picture is written down
+// first and issued at its end (see end_target).
+struct DrawCall {
+  enum class Kind { Copy, Geometry, Fill };
+  Kind kind = Kind::Copy;
+  const SdlTexture* texture = nullptr;
+  SDL_Rect src{};
+  SDL_FRect dst{};
+  double angle = 0;
+  SDL_RendererFlip flip = SDL_FLIP_NONE;
+  bool ex = false;      // through SDL_RenderCopyEx
+  bool turned = false;  // a rotated copy
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  SDL_ScaleMode scale = SDL_ScaleModeNearest;
+  Color4B mod{255, 255, 255, 255};  // a copy's colour and alpha, a fill's colour
+  size_t first_vertex = 0;          // geometry: in the call list's vertices
+  int vertex_count = 0;
+  bool quad = false;  // geometry: two triangles over four vertices
+};
+}  // namespace
+
 // World points to output pixels for the picture being drawn now.
 struct OutputMap {
   float sx = 1, sy = 1, height = kDesignHeight;
@@ -32,8 +56,16 @@ struct SdlRenderDevice::Impl {
   OutputMap frame_map;    // the device's own output
   bool in_target = false;
   std::vector<SDL_Vertex> vertices;
+  // The off-screen picture's draws, issued at its end; their geometry's vertices.
+  std::vector<DrawCall> target_calls;
+  std::vector<SDL_Vertex> target_vertices;
+  bool targets_bottom_first = false;
+  // Where a scaled copy into an upright picture is scaled first (see end_target).
+  SDL_Texture* scratch = nullptr;
+  int scratch_w = 0, scratch_h = 0;
 
   ~Impl() {
+    if (scratch) SDL_DestroyTexture(scratch);
     // The renderer goes before what it draws on.
     if (renderer) SDL_DestroyRenderer(renderer);
     if (surface) SDL_FreeSurface(surface);
@@ -56,11 +88,23 @@ struct SdlCallRecording::Impl {
     SDL_Color mod{255, 255, 255, 255};
     std::vector<SDL_Vertex> vertices{};
     std::vector<int> indices{};
+    // A copy scaled into the scratch picture first (blend none, no mods), then copied from it
+    // unscaled with its blend and mods.
+    bool via_scratch = false;
   };
   SDL_Renderer* renderer = nullptr;
   SDL_Color clear{0, 0, 0, 255};
   std::vector<Call> calls;
   int target_w = 0, target_h = 0;  // an off-screen picture's calls, when not 0
+  // Made on the first replay and kept, as the game keeps its own.
+  SDL_Texture* target = nullptr;
+  SDL_Texture* scratch = nullptr;
+  int scratch_w = 0, scratch_h = 0;
+  std::vector<uint8_t> pixels;
+  ~Impl() {
+    if (target) SDL_DestroyTexture(target);
+    if (scratch) SDL_DestroyTexture(scratch);
+  }
 };
 
 SdlCallRecording::SdlCallRecording() : impl(std::make_unique<Impl>()) {}
@@ -73,12 +117,14 @@ int SdlCallRecording::draw_calls() const {
 void SdlCallRecording::replay() const {
   SDL_Renderer* r = impl->renderer;
   if (!r) return;
-  // An off-screen picture: a target of its size made, drawn into and read back, as any
-  // program that captures its screen does.
+  // An off-screen picture: drawn into a target of its size and read back, as any program
+  // that captures its screen does (the target made once, and its scratch picture).
   SDL_Texture* target = nullptr;
   if (impl->target_w > 0) {
-    target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                               impl->target_w, impl->target_h);
+    if (!impl->target)
+      impl->target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                       impl->target_w, impl->target_h);
+    target = impl->target;
     if (!target) return;
     SDL_SetRenderTarget(r, target);
   }
@@ -92,10 +138,35 @@ void SdlCallRecording::replay() const {
         SDL_SetTextureAlphaMod(c.texture, c.mod.a);
         SDL_SetTextureBlendMode(c.texture, c.blend);
         SDL_SetTextureScaleMode(c.texture, c.scale);
-        if (c.ex)
+        if (c.via_scratch) {
+          if (impl->scratch_w < c.dst.w || impl->scratch_h < c.dst.h) {
+            if (impl->scratch) SDL_DestroyTexture(impl->scratch);
+            impl->scratch_w = std::max(impl->scratch_w, int(c.dst.w));
+            impl->scratch_h = std::max(impl->scratch_h, int(c.dst.h));
+            impl->scratch = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                              impl->scratch_w, impl->scratch_h);
+          }
+          if (!impl->scratch) break;
+          const SDL_FRect at{0, 0, c.dst.w, c.dst.h};
+          const SDL_Rect from{0, 0, int(c.dst.w), int(c.dst.h)};
+          SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+          SDL_SetTextureAlphaMod(c.texture, 255);
+          SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
+          SDL_SetRenderTarget(r, impl->scratch);
+          SDL_RenderCopyF(r, c.texture, &c.src, &at);
+          SDL_SetRenderTarget(r, target);
+          SDL_SetTextureColorMod(impl->scratch, c.mod.r, c.mod.g, c.mod.b);
+          SDL_SetTextureAlphaMod(impl->scratch, c.mod.a);
+          SDL_SetTextureBlendMode(impl->scratch, c.blend);
+          if (c.ex)
+            SDL_RenderCopyExF(r, impl->scratch, &from, &c.dst, 0, nullptr, c.flip);
+          else
+            SDL_RenderCopyF(r, impl->scratch, &from, &c.dst);
+        } else if (c.ex) {
           SDL_RenderCopyExF(r, c.texture, &c.src, &c.dst, c.angle, nullptr, c.flip);
-        else
+        } else {
           SDL_RenderCopyF(r, c.texture, &c.src, &c.dst);
+        }
         break;
       case Impl::Kind::Geometry:
         if (c.texture) {
@@ -119,10 +190,10 @@ void SdlCallRecording::replay() const {
   }
   SDL_RenderFlush(r);
   if (target) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(impl->target_w) * impl->target_h * 4);
-    SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), impl->target_w * 4);
+    const int row = impl->target_w * 4;
+    impl->pixels.resize(static_cast<size_t>(row) * impl->target_h);
+    SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, impl->pixels.data(), row);
     SDL_SetRenderTarget(r, nullptr);
-    SDL_DestroyTexture(target);
   }
 }
 
@@ -267,15 +338,16 @@ class SdlRenderTarget : public RenderTarget {
   std::unique_ptr<PictureWrite> begin_png_write(const std::string& path) override {
     fill_if_never_drawn();
     make_opaque_if_cleared_opaque(pixels_);
-    return engine::begin_png_write(path, width_, height_, std::move(pixels_), true, true);
+    return engine::begin_png_write(path, width_, height_, std::move(pixels_), !upright_, true);
   }
   bool save_png(const std::string& path, std::string* error) override {
     fill_if_never_drawn();
-    // Rows are stored bottom first and B, G, R, A; the file is upright RGBA.
+    // Rows are B, G, R, A (stored bottom first unless drawn upright); the file is upright RGBA.
     std::vector<uint8_t> upright(pixels_.size());
     size_t row = static_cast<size_t>(width_) * 4;
     for (int y = 0; y < height_; ++y)
-      std::copy_n(pixels_.data() + (height_ - 1 - y) * row, row, upright.data() + y * row);
+      std::copy_n(pixels_.data() + (upright_ ? y : height_ - 1 - y) * row, row,
+                  upright.data() + y * row);
     bgra_to_rgba(upright);
     make_opaque_if_cleared_opaque(upright);
     bool ok = write_png_atomically(path, width_, height_, upright, &last_error_);
@@ -290,7 +362,8 @@ class SdlRenderTarget : public RenderTarget {
   // target's B, G, R, A and the file's R, G, B, A.
   void make_opaque_if_cleared_opaque(std::vector<uint8_t>& px) const {
     if (!opaque_) return;
-    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+    for (size_t i = 3; i < px.size(); i += 4)
+      px[i] = 255;
   }
   // A target saved before anything was drawn into it is a transparent picture.
   void fill_if_never_drawn() {
@@ -303,7 +376,7 @@ class SdlRenderTarget : public RenderTarget {
   // Takes the target's content after drawing (renderer still pointed at the target): read in
   // the target's own format, B, G, R, A bytes, so that reading, dividing the alpha back out and
   // handing the picture to its texture take one pass each and no conversion.
-  bool capture(SDL_Renderer* renderer) {
+  bool capture(SDL_Renderer* renderer, bool upright) {
     std::vector<uint8_t> bgra(static_cast<size_t>(width_) * height_ * 4);
     if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, bgra.data(),
                              width_ * 4) != 0) {
@@ -315,7 +388,17 @@ class SdlRenderTarget : public RenderTarget {
     }
     // The same division as for RGBA: alpha is the fourth byte in both orders.
     unpremultiply(bgra);
-    SDL_UpdateTexture(picture_->sdl(), nullptr, bgra.data(), width_ * 4);
+    upright_ = upright;
+    if (upright) {
+      // The picture's texture keeps the bottom row first, as sprites showing it expect.
+      for (int y = 0; y < height_; ++y) {
+        const SDL_Rect row{0, height_ - 1 - y, width_, 1};
+        SDL_UpdateTexture(picture_->sdl(), &row, bgra.data() + static_cast<size_t>(y) * width_ * 4,
+                          width_ * 4);
+      }
+    } else {
+      SDL_UpdateTexture(picture_->sdl(), nullptr, bgra.data(), width_ * 4);
+    }
     picture_->set_opaque(all_opaque(bgra));
     pixels_ = std::move(bgra);
     return true;
@@ -326,7 +409,8 @@ class SdlRenderTarget : public RenderTarget {
   SDL_Texture* target_;
   std::shared_ptr<SdlTexture> picture_;
   int width_, height_;
-  std::vector<uint8_t> pixels_;  // straight B, G, R, A, bottom row first (empty before capture)
+  std::vector<uint8_t> pixels_;  // straight B, G, R, A (empty before capture)
+  bool upright_ = false;         // pixels_' rows top first, else bottom first
   std::string last_error_;
   bool opaque_ = false;  // cleared with an opaque colour
 };
@@ -384,6 +468,147 @@ const SdlTexture* ours(const Texture* t) {
   return dynamic_cast<const SdlTexture*>(t);
 }
 
+const int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
+
+void record(SdlCallRecording* into, const DrawCall& c, const SDL_Vertex* v, bool via_scratch) {
+  if (!into) return;
+  using Recorded = SdlCallRecording::Impl;
+  Recorded::Call out{.kind = c.kind == DrawCall::Kind::Copy       ? Recorded::Kind::Copy
+                             : c.kind == DrawCall::Kind::Geometry ? Recorded::Kind::Geometry
+                                                                  : Recorded::Kind::Fill,
+                     .texture = c.texture ? c.texture->sdl() : nullptr,
+                     .src = c.src,
+                     .dst = c.dst,
+                     .angle = c.angle,
+                     .flip = c.flip,
+                     .ex = c.ex,
+                     .blend = c.blend,
+                     .scale = c.scale,
+                     .mod = {c.mod.r, c.mod.g, c.mod.b, c.mod.a},
+                     .via_scratch = via_scratch};
+  if (c.kind == DrawCall::Kind::Geometry) {
+    out.vertices.assign(v, v + c.vertex_count);
+    if (c.quad) out.indices.assign(kQuadIndices, kQuadIndices + 6);
+  }
+  into->impl->calls.push_back(std::move(out));
+}
+
+// Sends one draw to SDL now, with the texture state it needs.
+void run_call(SDL_Renderer* r, const DrawCall& c, const SDL_Vertex* v) {
+  switch (c.kind) {
+    case DrawCall::Kind::Copy:
+      c.texture->set_mod(c.mod);
+      c.texture->set_blend(c.blend);
+      c.texture->set_scale_mode(c.scale);
+      if (c.ex)
+        SDL_RenderCopyExF(r, c.texture->sdl(), &c.src, &c.dst, c.angle, nullptr, c.flip);
+      else
+        SDL_RenderCopyF(r, c.texture->sdl(), &c.src, &c.dst);
+      break;
+    case DrawCall::Kind::Geometry:
+      if (c.texture) {
+        c.texture->set_mod({255, 255, 255, 255});
+        c.texture->set_blend(c.blend);
+        c.texture->set_scale_mode(c.scale);
+      } else {
+        SDL_SetRenderDrawBlendMode(r, c.blend);
+      }
+      SDL_RenderGeometry(r, c.texture ? c.texture->sdl() : nullptr, v, c.vertex_count,
+                         c.quad ? kQuadIndices : nullptr, c.quad ? 6 : 0);
+      break;
+    case DrawCall::Kind::Fill:
+      SDL_SetRenderDrawColor(r, c.mod.r, c.mod.g, c.mod.b, c.mod.a);
+      SDL_SetRenderDrawBlendMode(r, c.blend);
+      SDL_RenderFillRectF(r, &c.dst);
+      break;
+  }
+}
+
+// A draw goes to SDL at once, or, inside an off-screen picture, is kept for its end.
+void issue(SdlRenderDevice::Impl& impl, SdlCallRecording* recording, const DrawCall& c,
+           const SDL_Vertex* v = nullptr) {
+  if (impl.in_target) {
+    DrawCall kept = c;
+    if (v) {
+      kept.first_vertex = impl.target_vertices.size();
+      impl.target_vertices.insert(impl.target_vertices.end(), v, v + c.vertex_count);
+    }
+    impl.target_calls.push_back(kept);
+    return;
+  }
+  run_call(impl.renderer, c, v);
+  record(recording, c, v, false);
+}
+
+bool whole(float v) {
+  return std::floor(v) == v;
+}
+
+// The largest scratch picture an upright copy may use.
+constexpr int kMaxScratchSide = 4096;
+
+// The draw an upright picture gets for `c`, a draw into the bottom-first one, with the very
+// pixels `c` gives there, mirrored; false where that cannot be told for sure (triangles,
+// rotations, a scaled copy that SDL would turn upside down itself, a fractional rectangle).
+//
+// Why it holds: SDL's software renderer makes a mirrored copy through temporary pictures: the
+// source scaled whole into one of the destination's size (no blending, no mods), turned over
+// exactly, then copied unscaled, with blending and mods, clipped to the target pixel by pixel.
+// Upright, the same copy is that first scaling into the scratch picture, then the same
+// unscaled copy without the turn. An unscaled copy is exact either way; a fill too.
+bool upright_twin(const DrawCall& c, int height, DrawCall* out, bool* via_scratch) {
+  *out = c;
+  *via_scratch = false;
+  if (c.kind == DrawCall::Kind::Geometry || c.turned) return false;
+  if (!whole(c.dst.x) || !whole(c.dst.y) || !whole(c.dst.w) || !whole(c.dst.h)) return false;
+  out->dst.y = float(height) - c.dst.y - c.dst.h;
+  if (c.kind == DrawCall::Kind::Fill) return true;
+  const bool scaled = c.dst.w != float(c.src.w) || c.dst.h != float(c.src.h);
+  if (!scaled && c.scale != SDL_ScaleModeNearest) return false;
+  const int flip = c.flip ^ SDL_FLIP_VERTICAL;
+  out->flip = SDL_RendererFlip(flip);
+  out->ex = flip != 0;
+  if (!scaled) return true;
+  // A scaled copy upright only where it was mirrored, through the scratch picture.
+  if (c.flip & SDL_FLIP_VERTICAL) {
+    *via_scratch = true;
+    return c.dst.w <= kMaxScratchSide && c.dst.h <= kMaxScratchSide;
+  }
+  return false;
+}
+
+// `c` (upright) scaled into the scratch picture first, then copied from it unscaled.
+void run_via_scratch(SdlRenderDevice::Impl& impl, SDL_Texture* target, const DrawCall& c) {
+  SDL_Renderer* r = impl.renderer;
+  const int w = int(c.dst.w), h = int(c.dst.h);
+  if (impl.scratch_w < w || impl.scratch_h < h) {
+    if (impl.scratch) SDL_DestroyTexture(impl.scratch);
+    impl.scratch_w = std::max(impl.scratch_w, w);
+    impl.scratch_h = std::max(impl.scratch_h, h);
+    impl.scratch = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     impl.scratch_w, impl.scratch_h);
+    if (!impl.scratch) {
+      impl.scratch_w = impl.scratch_h = 0;
+      return;
+    }
+  }
+  const SDL_FRect at{0, 0, c.dst.w, c.dst.h};
+  const SDL_Rect from{0, 0, w, h};
+  c.texture->set_mod({255, 255, 255, 255});
+  c.texture->set_blend(SDL_BLENDMODE_NONE);
+  c.texture->set_scale_mode(c.scale);
+  SDL_SetRenderTarget(r, impl.scratch);
+  SDL_RenderCopyF(r, c.texture->sdl(), &c.src, &at);
+  SDL_SetRenderTarget(r, target);
+  SDL_SetTextureColorMod(impl.scratch, c.mod.r, c.mod.g, c.mod.b);
+  SDL_SetTextureAlphaMod(impl.scratch, c.mod.a);
+  SDL_SetTextureBlendMode(impl.scratch, c.blend);
+  if (c.ex)
+    SDL_RenderCopyExF(r, impl.scratch, &from, &c.dst, 0, nullptr, c.flip);
+  else
+    SDL_RenderCopyF(r, impl.scratch, &from, &c.dst);
+}
+
 }  // namespace
 
 // --- creation ---------------------------------------------------------------------------
@@ -430,6 +655,10 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::create_for_window(SDL_Window* 
   device->impl_->frame_map = {w / float(kDesignWidth), h / float(kDesignHeight), float(h), true};
   device->impl_->map = device->impl_->frame_map;
   return device;
+}
+
+void SdlRenderDevice::set_targets_bottom_first(bool on) {
+  impl_->targets_bottom_first = on;
 }
 
 SDL_Window* SdlRenderDevice::window() const {
@@ -619,6 +848,8 @@ void SdlRenderDevice::begin_target(RenderTarget& target, Color4B clear) {
   SDL_SetRenderTarget(impl_->renderer, t->target());
   t->set_opaque(clear.a == 255);
   impl_->in_target = true;
+  impl_->target_calls.clear();
+  impl_->target_vertices.clear();
   if (record_targets_) {
     recording_ = record_targets_;
     recording_->impl->renderer = impl_->renderer;
@@ -638,9 +869,35 @@ void SdlRenderDevice::begin_target(RenderTarget& target, Color4B clear) {
 void SdlRenderDevice::end_target(RenderTarget& target) {
   auto* t = dynamic_cast<SdlRenderTarget*>(&target);
   if (!t || !impl_->in_target) return;
-  t->capture(impl_->renderer);
-  SDL_SetRenderTarget(impl_->renderer, nullptr);
   impl_->in_target = false;
+  // The picture is kept bottom row first, and SDL's software renderer makes every copy into
+  // it a mirrored one, through temporary pictures the size of the copy: a screen's worth of
+  // them, made and thrown away, for every capture. So it is drawn upright instead, each draw
+  // mirrored, and its rows read back in reverse order; only when every draw of it has an
+  // upright twin with the very same pixels (upright_twin), else as the draws came.
+  std::vector<DrawCall>& calls = impl_->target_calls;
+  std::vector<DrawCall> upright(calls.size());
+  std::vector<bool> via_scratch(calls.size());
+  bool all_twins = !impl_->targets_bottom_first;
+  for (size_t i = 0; i < calls.size() && all_twins; ++i) {
+    bool via = false;
+    all_twins = upright_twin(calls[i], t->height(), &upright[i], &via);
+    via_scratch[i] = via;
+  }
+  const std::vector<DrawCall>& run = all_twins ? upright : calls;
+  for (size_t i = 0; i < run.size(); ++i) {
+    const DrawCall& c = run[i];
+    if (all_twins && via_scratch[i])
+      run_via_scratch(*impl_, t->target(), c);
+    else
+      run_call(impl_->renderer, c, impl_->target_vertices.data() + c.first_vertex);
+    record(recording_, c, impl_->target_vertices.data() + c.first_vertex,
+           all_twins && via_scratch[i]);
+  }
+  calls.clear();
+  impl_->target_vertices.clear();
+  t->capture(impl_->renderer, all_twins);
+  SDL_SetRenderTarget(impl_->renderer, nullptr);
   if (record_targets_) recording_ = nullptr;
   impl_->map = impl_->frame_map;
 }
@@ -733,7 +990,6 @@ void SdlRenderDevice::draw_sprite(const SpriteDraw& s) {
   Affine local{s.flip_x ? -w : w, 0, 0, s.flip_y ? h : -h, s.flip_x ? w : 0, s.flip_y ? 0 : h};
   Affine m = impl_->map.affine() * s.transform * local;
 
-  tex->set_mod(s.color);
   SDL_BlendMode blend = sdl_blend(s.blend);
   SDL_Renderer* r = impl_->renderer;
   // The software renderer mirrors and turns a picture through temporary copies of the source
@@ -759,9 +1015,7 @@ void SdlRenderDevice::draw_sprite(const SpriteDraw& s) {
     // times cheaper in the software renderer.
     if (blend == SDL_BLENDMODE_BLEND && tex->opaque() && s.color.a == 255)
       blend = SDL_BLENDMODE_NONE;
-    tex->set_blend(blend);
     bool scaled = dst.w != src.w || dst.h != src.h;
-    tex->set_scale_mode(scaled ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     int flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d < 0 ? SDL_FLIP_VERTICAL : 0);
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(r, &out_w, &out_h);
@@ -773,25 +1027,19 @@ void SdlRenderDevice::draw_sprite(const SpriteDraw& s) {
       clip_span(float(out_h), flip & SDL_FLIP_VERTICAL, &src.y, &src.h, &dst.y, &dst.h);
       if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return;
     }
-    if (flip == 0)
-      SDL_RenderCopyF(r, tex->sdl(), &src, &dst);
-    else
-      SDL_RenderCopyExF(r, tex->sdl(), &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
-    if (recording_)
-      recording_->impl->calls.push_back(
-          {.kind = SdlCallRecording::Impl::Kind::Copy,
-           .texture = tex->sdl(),
+    issue(*impl_, recording_,
+          {.kind = DrawCall::Kind::Copy,
+           .texture = tex,
            .src = src,
            .dst = dst,
            .flip = SDL_RendererFlip(flip),
            .ex = flip != 0,
            .blend = blend,
            .scale = scaled ? SDL_ScaleModeLinear : SDL_ScaleModeNearest,
-           .mod = {s.color.r, s.color.g, s.color.b, s.color.a}});
+           .mod = s.color});
     return;
   }
 
-  tex->set_blend(blend);
   Vec2 es{m.a, m.b}, et{m.c, m.d};
   float dw = std::hypot(es.x, es.y), dh = std::hypot(et.x, et.y);
   float dot = es.x * et.x + es.y * et.y;
@@ -802,28 +1050,22 @@ void SdlRenderDevice::draw_sprite(const SpriteDraw& s) {
     Vec2 c = m.apply(Vec2{0.5f, 0.5f});
     SDL_FRect dst{c.x - dw / 2, c.y - dh / 2, dw, dh};
     // Linear filtering makes the software renderer's rotation several times slower.
-    tex->set_scale_mode(impl_->software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    SDL_RenderCopyExF(r, tex->sdl(), &src, &dst, angle, nullptr,
-                      cross < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
-    if (recording_)
-      recording_->impl->calls.push_back(
-          {.kind = SdlCallRecording::Impl::Kind::Copy,
-           .texture = tex->sdl(),
+    issue(*impl_, recording_,
+          {.kind = DrawCall::Kind::Copy,
+           .texture = tex,
            .src = src,
            .dst = dst,
            .angle = angle,
            .flip = cross < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE,
            .ex = true,
+           .turned = true,
            .blend = blend,
            .scale = impl_->software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear,
-           .mod = {s.color.r, s.color.g, s.color.b, s.color.a}});
+           .mod = s.color});
     return;
   }
 
   // Shear (or a mirrored or turned picture too large to copy): two textured triangles.
-  tex->set_blend(blend);
-  tex->set_scale_mode(SDL_ScaleModeLinear);
-  tex->set_mod({255, 255, 255, 255});
   float tw = float(tex->width()), th = float(tex->height());
   SDL_Color col{s.color.r, s.color.g, s.color.b, s.color.a};
   SDL_Vertex v[4];
@@ -834,37 +1076,30 @@ void SdlRenderDevice::draw_sprite(const SpriteDraw& s) {
     v[i].color = col;
     v[i].tex_coord = {(src.x + cs * src.w) / tw, (src.y + ct * src.h) / th};
   }
-  const int indices[6] = {0, 1, 2, 2, 1, 3};
-  SDL_RenderGeometry(r, tex->sdl(), v, 4, indices, 6);
-  if (recording_)
-    recording_->impl->calls.push_back({.kind = SdlCallRecording::Impl::Kind::Geometry,
-                                       .texture = tex->sdl(),
-                                       .blend = blend,
-                                       .scale = SDL_ScaleModeLinear,
-                                       .vertices = {v, v + 4},
-                                       .indices = {indices, indices + 6}});
+  issue(*impl_, recording_,
+        {.kind = DrawCall::Kind::Geometry,
+         .texture = tex,
+         .blend = blend,
+         .scale = SDL_ScaleModeLinear,
+         .vertex_count = 4,
+         .quad = true},
+        v);
 }
 
 void SdlRenderDevice::fill_rect(const Affine& transform, Size size, Color4B color) {
   if (color.a == 0 || size.width <= 0 || size.height <= 0) return;
-  SDL_Renderer* r = impl_->renderer;
   Affine m = impl_->map.affine() * transform;
-  SDL_SetRenderDrawColor(r, color.r, color.g, color.b, color.a);
   if (m.b == 0 && m.c == 0) {
     SDL_FRect dst;
     snap(m.tx, m.tx + m.a * size.width, &dst.x, &dst.w);
     snap(m.ty, m.ty + m.d * size.height, &dst.y, &dst.h);
-    SDL_SetRenderDrawBlendMode(r, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderFillRectF(r, &dst);
-    if (recording_)
-      recording_->impl->calls.push_back(
-          {.kind = SdlCallRecording::Impl::Kind::Fill,
+    issue(*impl_, recording_,
+          {.kind = DrawCall::Kind::Fill,
            .dst = dst,
            .blend = color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND,
-           .mod = {color.r, color.g, color.b, color.a}});
+           .mod = color});
     return;
   }
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
   SDL_Color col{color.r, color.g, color.b, color.a};
   SDL_Vertex v[4];
   const float corners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
@@ -874,13 +1109,13 @@ void SdlRenderDevice::fill_rect(const Affine& transform, Size size, Color4B colo
     v[i].color = col;
     v[i].tex_coord = {0, 0};
   }
-  const int indices[6] = {0, 1, 2, 2, 1, 3};
-  SDL_RenderGeometry(r, nullptr, v, 4, indices, 6);
-  if (recording_)
-    recording_->impl->calls.push_back({.kind = SdlCallRecording::Impl::Kind::Geometry,
-                                       .blend = SDL_BLENDMODE_BLEND,
-                                       .vertices = {v, v + 4},
-                                       .indices = {indices, indices + 6}});
+  issue(*impl_, recording_,
+        {.kind = DrawCall::Kind::Geometry,
+         .blend = SDL_BLENDMODE_BLEND,
+         .mod = color,
+         .vertex_count = 4,
+         .quad = true},
+        v);
 }
 
 void SdlRenderDevice::draw_triangles(const Texture* texture, const Vertex* vertices, int count,
@@ -897,22 +1132,13 @@ void SdlRenderDevice::draw_triangles(const Texture* texture, const Vertex* verti
     out[i].color = {in.color.r, in.color.g, in.color.b, in.color.a};
     out[i].tex_coord = {in.uv.x, in.uv.y};
   }
-  SDL_Texture* sdl_tex = nullptr;
-  if (tex) {
-    tex->set_mod({255, 255, 255, 255});
-    tex->set_blend(sdl_blend(blend));
-    tex->set_scale_mode(SDL_ScaleModeLinear);
-    sdl_tex = tex->sdl();
-  } else {
-    SDL_SetRenderDrawBlendMode(impl_->renderer, sdl_blend(blend));
-  }
-  SDL_RenderGeometry(impl_->renderer, sdl_tex, out.data(), count, nullptr, 0);
-  if (recording_)
-    recording_->impl->calls.push_back({.kind = SdlCallRecording::Impl::Kind::Geometry,
-                                       .texture = sdl_tex,
-                                       .blend = sdl_blend(blend),
-                                       .scale = SDL_ScaleModeLinear,
-                                       .vertices = out});
+  issue(*impl_, recording_,
+        {.kind = DrawCall::Kind::Geometry,
+         .texture = tex,
+         .blend = sdl_blend(blend),
+         .scale = SDL_ScaleModeLinear,
+         .vertex_count = count},
+        out.data());
 }
 
 // --- PNG files --------------------------------------------------------------------------
