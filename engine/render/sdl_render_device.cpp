@@ -60,6 +60,7 @@ struct SdlRenderDevice::Impl {
   std::vector<DrawCall> target_calls;
   std::vector<SDL_Vertex> target_vertices;
   bool targets_bottom_first = false;
+  int upright_pictures = 0;
   // Where a scaled copy into an upright picture is scaled first (see end_target).
   SDL_Texture* scratch = nullptr;
   int scratch_w = 0, scratch_h = 0;
@@ -556,7 +557,7 @@ constexpr int kMaxScratchSide = 4096;
 // exactly, then copied unscaled, with blending and mods, clipped to the target pixel by pixel.
 // Upright, the same copy is that first scaling into the scratch picture, then the same
 // unscaled copy without the turn. An unscaled copy is exact either way; a fill too.
-bool upright_twin(const DrawCall& c, int height, DrawCall* out, bool* via_scratch) {
+bool upright_twin(const DrawCall& c, int width, int height, DrawCall* out, bool* via_scratch) {
   *out = c;
   *via_scratch = false;
   if (c.kind == DrawCall::Kind::Geometry || c.turned) return false;
@@ -569,12 +570,13 @@ bool upright_twin(const DrawCall& c, int height, DrawCall* out, bool* via_scratc
   out->flip = SDL_RendererFlip(flip);
   out->ex = flip != 0;
   if (!scaled) return true;
-  // A scaled copy upright only where it was mirrored, through the scratch picture.
-  if (c.flip & SDL_FLIP_VERTICAL) {
-    *via_scratch = true;
-    return c.dst.w <= kMaxScratchSide && c.dst.h <= kMaxScratchSide;
-  }
-  return false;
+  // A scaled copy has an upright twin only where it was mirrored. Within the picture, a plain
+  // scaled copy; one that the picture's edge cuts goes through the scratch picture, so that
+  // it is scaled whole before it is cut, as the mirrored one was.
+  if (!(c.flip & SDL_FLIP_VERTICAL)) return false;
+  *via_scratch = c.dst.x < 0 || c.dst.y < 0 || c.dst.x + c.dst.w > float(width) ||
+                 c.dst.y + c.dst.h > float(height);
+  return !*via_scratch || (c.dst.w <= kMaxScratchSide && c.dst.h <= kMaxScratchSide);
 }
 
 // `c` (upright) scaled into the scratch picture first, then copied from it unscaled.
@@ -659,6 +661,10 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::create_for_window(SDL_Window* 
 
 void SdlRenderDevice::set_targets_bottom_first(bool on) {
   impl_->targets_bottom_first = on;
+}
+
+int SdlRenderDevice::upright_pictures() const {
+  return impl_->upright_pictures;
 }
 
 SDL_Window* SdlRenderDevice::window() const {
@@ -881,7 +887,7 @@ void SdlRenderDevice::end_target(RenderTarget& target) {
   bool all_twins = !impl_->targets_bottom_first;
   for (size_t i = 0; i < calls.size() && all_twins; ++i) {
     bool via = false;
-    all_twins = upright_twin(calls[i], t->height(), &upright[i], &via);
+    all_twins = upright_twin(calls[i], t->width(), t->height(), &upright[i], &via);
     via_scratch[i] = via;
   }
   const std::vector<DrawCall>& run = all_twins ? upright : calls;
@@ -896,6 +902,7 @@ void SdlRenderDevice::end_target(RenderTarget& target) {
   }
   calls.clear();
   impl_->target_vertices.clear();
+  impl_->upright_pictures += all_twins;
   t->capture(impl_->renderer, all_twins);
   SDL_SetRenderTarget(impl_->renderer, nullptr);
   if (record_targets_) recording_ = nullptr;

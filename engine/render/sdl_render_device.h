@@ -96,6 +96,8 @@ class SdlRenderDevice : public RenderDevice {
   }
   // Sprites skipped because their box lay wholly outside the view (for tests and benches).
   int culled_count() const { return culled_; }
+  // Off-screen pictures drawn upright so far (see set_targets_bottom_first).
+  int upright_pictures() const;
   // The next frame on the device's own output (begin_frame to end_frame) is also written down
   // call by call into `into` (which must outlive that frame and the device's textures' use).
   void record_next_frame(SdlCallRecording* into) { record_next_ = into; }
