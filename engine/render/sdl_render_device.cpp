@@ -390,15 +390,6 @@ class SdlRenderTarget : public RenderTarget {
     // The same division as for RGBA: alpha is the fourth byte in both orders.
     unpremultiply(bgra);
     upright_ = upright;
-    if (const char* dd = getenv("D_DUMP")) {  // DEBUG-DUMP
-      static int n = 0;
-      std::string f = std::string(dd) + "/cap" + std::to_string(n++) + ".raw";
-      FILE* fp = fopen(f.c_str(), "wb");
-      for (int y = 0; y < height_; ++y)
-        fwrite(bgra.data() + size_t(upright ? height_ - 1 - y : y) * width_ * 4, 1, width_ * 4, fp);
-      fprintf(stderr, "DUMP upright=%d\n", int(upright));
-      fclose(fp);
-    }
     if (upright) {
       // The picture's texture keeps the bottom row first, as sprites showing it expect.
       for (int y = 0; y < height_; ++y) {
