@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 
 #include "engine/core/file_io.h"
@@ -265,29 +266,46 @@ SDL_BlendMode sdl_blend(BlendMode b) {
 
 // Pixels drawn with blending onto a transparent clear hold colour times alpha (that is what
 // SDL's blend formula leaves behind); divide it out so that the picture is straight alpha
-// again, as a PNG and the sprites that show it expect.
-void unpremultiply(std::vector<uint8_t>& rgba) {
-  for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
-    unsigned a = rgba[i + 3];
-    if (a == 255) continue;
-    if (a == 0) {
-      rgba[i] = rgba[i + 1] = rgba[i + 2] = 0;
-      continue;
+// again, as a PNG and the sprites that show it expect. True when every pixel is opaque.
+// Opaque pixels are most of a picture drawn over an opaque clear: they are passed over in
+// blocks, whose alpha bytes are tested together.
+bool unpremultiply(uint8_t* rgba, size_t bytes) {
+  constexpr size_t kBlock = 16;  // pixels
+  const size_t pixels = bytes / 4;
+  uint32_t alpha_mask = 0;  // byte 3 of a pixel, in memory order
+  const uint8_t alpha_bytes[4] = {0, 0, 0, 255};
+  std::memcpy(&alpha_mask, alpha_bytes, 4);
+  bool opaque = true;
+  for (size_t first = 0; first < pixels; first += kBlock) {
+    const size_t end = std::min(pixels, first + kBlock);
+    uint32_t all = ~uint32_t{0};
+    for (size_t p = first; p < end; ++p) {
+      uint32_t v;
+      std::memcpy(&v, rgba + p * 4, 4);
+      all &= v;
     }
-    for (int k = 0; k < 3; ++k)
-      rgba[i + k] = static_cast<uint8_t>(std::min(255u, (rgba[i + k] * 255u + a / 2) / a));
+    if ((all & alpha_mask) == alpha_mask) continue;
+    opaque = false;
+    for (size_t i = first * 4; i < end * 4; i += 4) {
+      unsigned a = rgba[i + 3];
+      if (a == 255) continue;
+      if (a == 0) {
+        rgba[i] = rgba[i + 1] = rgba[i + 2] = 0;
+        continue;
+      }
+      for (int k = 0; k < 3; ++k)
+        rgba[i + k] = static_cast<uint8_t>(std::min(255u, (rgba[i + k] * 255u + a / 2) / a));
+    }
   }
+  return opaque;
+}
+bool unpremultiply(std::vector<uint8_t>& rgba) {
+  return unpremultiply(rgba.data(), rgba.size());
 }
 
 void bgra_to_rgba(std::vector<uint8_t>& px) {
   for (size_t i = 0; i + 3 < px.size(); i += 4)
     std::swap(px[i], px[i + 2]);
-}
-
-bool all_opaque(const std::vector<uint8_t>& rgba) {
-  for (size_t i = 3; i < rgba.size(); i += 4)
-    if (rgba[i] != 255) return false;
-  return true;
 }
 
 // The renderer's current target, as straight RGBA rows (top first in SDL's terms).
@@ -362,45 +380,66 @@ class SdlRenderTarget : public RenderTarget {
   // leaves a few alpha values short of 255 along soft edges. Alpha is byte 3 in both the
   // target's B, G, R, A and the file's R, G, B, A.
   void make_opaque_if_cleared_opaque(std::vector<uint8_t>& px) const {
-    if (!opaque_) return;
+    // Pixels opaque already (px holds pixels_ or a copy of them) need no pass.
+    if (!opaque_ || alpha_full_) return;
     for (size_t i = 3; i < px.size(); i += 4)
       px[i] = 255;
   }
   // A target saved before anything was drawn into it is a transparent picture.
   void fill_if_never_drawn() {
-    if (pixels_.empty()) pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+    if (!pixels_.empty()) return;
+    pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+    alpha_full_ = false;
   }
   int width() const { return width_; }
   int height() const { return height_; }
   const std::string& last_error() const { return last_error_; }
 
   // Takes the target's content after drawing (renderer still pointed at the target): read in
-  // the target's own format, B, G, R, A bytes, so that reading, dividing the alpha back out and
-  // handing the picture to its texture take one pass each and no conversion.
+  // the target's own format, B, G, R, A bytes, with no conversion. A band of rows at a time is
+  // read, has its alpha divided back out, goes to the picture's texture (which keeps the
+  // bottom row first, as sprites showing it expect) and, over an opaque clear, is made opaque
+  // for the file, while it is still in the cache: one pass over the picture's memory.
   bool capture(SDL_Renderer* renderer, bool upright) {
-    std::vector<uint8_t> bgra(static_cast<size_t>(width_) * height_ * 4);
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, bgra.data(),
-                             width_ * 4) != 0) {
-      last_error_ = sdl_error("reading pixels");
-      // The picture's texture is only ever filled here: transparent, then.
-      std::fill(bgra.begin(), bgra.end(), uint8_t{0});
-      SDL_UpdateTexture(picture_->sdl(), nullptr, bgra.data(), width_ * 4);
-      return false;
-    }
-    // The same division as for RGBA: alpha is the fourth byte in both orders.
-    unpremultiply(bgra);
-    upright_ = upright;
-    if (upright) {
-      // The picture's texture keeps the bottom row first, as sprites showing it expect.
-      for (int y = 0; y < height_; ++y) {
-        const SDL_Rect row{0, height_ - 1 - y, width_, 1};
-        SDL_UpdateTexture(picture_->sdl(), &row, bgra.data() + static_cast<size_t>(y) * width_ * 4,
-                          width_ * 4);
+    constexpr int kBandRows = 16;
+    const size_t row = static_cast<size_t>(width_) * 4;
+    // The last picture's memory, when it has not gone with a write: already in use, so
+    // nothing is filled or faulted in.
+    std::vector<uint8_t> bgra = std::move(pixels_);
+    bgra.resize(row * height_);
+    bool opaque = true;
+    for (int y0 = 0; y0 < height_; y0 += kBandRows) {
+      const int rows = std::min(kBandRows, height_ - y0);
+      uint8_t* band = bgra.data() + y0 * row;
+      const SDL_Rect read{0, y0, width_, rows};
+      if (SDL_RenderReadPixels(renderer, &read, SDL_PIXELFORMAT_ARGB8888, band,
+                               static_cast<int>(row)) != 0) {
+        last_error_ = sdl_error("reading pixels");
+        // The picture's texture is only ever filled here: transparent, then.
+        std::fill(bgra.begin(), bgra.end(), uint8_t{0});
+        SDL_UpdateTexture(picture_->sdl(), nullptr, bgra.data(), static_cast<int>(row));
+        picture_->set_opaque(false);
+        pixels_.clear();
+        alpha_full_ = false;
+        return false;
       }
-    } else {
-      SDL_UpdateTexture(picture_->sdl(), nullptr, bgra.data(), width_ * 4);
+      // The same division as for RGBA: alpha is the fourth byte in both orders.
+      opaque = unpremultiply(band, rows * row) && opaque;
+      if (upright) {
+        for (int y = 0; y < rows; ++y) {
+          const SDL_Rect to{0, height_ - 1 - (y0 + y), width_, 1};
+          SDL_UpdateTexture(picture_->sdl(), &to, band + y * row, static_cast<int>(row));
+        }
+      } else {
+        SDL_UpdateTexture(picture_->sdl(), &read, band, static_cast<int>(row));
+      }
+      if (opaque_)
+        for (size_t i = 3; i < rows * row; i += 4)
+          band[i] = 255;
     }
-    picture_->set_opaque(all_opaque(bgra));
+    picture_->set_opaque(opaque);
+    upright_ = upright;
+    alpha_full_ = opaque || opaque_;
     pixels_ = std::move(bgra);
     return true;
   }
@@ -412,6 +451,7 @@ class SdlRenderTarget : public RenderTarget {
   int width_, height_;
   std::vector<uint8_t> pixels_;  // straight B, G, R, A (empty before capture)
   bool upright_ = false;         // pixels_' rows top first, else bottom first
+  bool alpha_full_ = false;      // every alpha byte of pixels_ is 255 (drawn or made so)
   std::string last_error_;
   bool opaque_ = false;  // cleared with an opaque colour
 };
