@@ -282,6 +282,10 @@ void BM_Screen(benchmark::State& st, const Scenario* sc) {
   game->device->record_next_frame(rec.get());
   game->director->draw();
   set_draw_counters(st, *game, *rec);
+  // An off-screen picture the frame draws (the camera's capture), written down as it is drawn
+  // and sent bare too, so that the bare loop issues every SDL call of the frame; its target is
+  // kept from frame to frame, as the game keeps its own.
+  auto captured = std::make_unique<SdlCallRecording>();
   int left = sc->window;
   double game_s = 0, bare_s = 0, update_s = 0, first_s = 0, longest_later_s = 0;
   int frames = 0, windows = 0;
@@ -289,17 +293,17 @@ void BM_Screen(benchmark::State& st, const Scenario* sc) {
     if (left == 0) {
       // Played to the state again, untimed (manual time counts only what is measured).
       rec.reset();
+      captured.reset();
       game.reset();
       game = std::make_unique<Game>();
       reach(*game, *sc);
       rec = std::make_unique<SdlCallRecording>();
       game->device->record_next_frame(rec.get());
       game->director->draw();
+      captured = std::make_unique<SdlCallRecording>();
       left = sc->window;
     }
-    // An off-screen picture the frame draws (the camera's capture) is written down as it is
-    // drawn, and sent bare too: the bare loop issues every SDL call of the frame.
-    auto captured = std::make_unique<SdlCallRecording>();
+    captured->clear();
     game->device->record_targets(captured.get());
     auto t0 = Clock::now();
     game->director->step(kFrame);
@@ -311,6 +315,8 @@ void BM_Screen(benchmark::State& st, const Scenario* sc) {
     // nothing), then sent bare.
     game->device->record_next_frame(rec.get());
     game->director->draw();
+    // Its target made ahead, untimed, as the game made its own while the screen stood.
+    captured->prepare();
     auto t1b = Clock::now();
     if (captured->draw_calls() > 0) captured->replay();
     rec->replay();

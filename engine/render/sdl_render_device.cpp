@@ -112,6 +112,24 @@ struct SdlCallRecording::Impl {
 SdlCallRecording::SdlCallRecording() : impl(std::make_unique<Impl>()) {}
 SdlCallRecording::~SdlCallRecording() = default;
 
+void SdlCallRecording::clear() {
+  impl->calls.clear();
+}
+
+void SdlCallRecording::prepare() const {
+  SDL_Renderer* r = impl->renderer;
+  if (!r || impl->target_w <= 0 || impl->target) return;
+  impl->target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                   impl->target_w, impl->target_h);
+  if (!impl->target) return;
+  SDL_SetRenderTarget(r, impl->target);
+  SDL_RenderClear(r);
+  impl->pixels.resize(static_cast<size_t>(impl->target_w) * impl->target_h * 4);
+  SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, impl->pixels.data(),
+                       impl->target_w * 4);
+  SDL_SetRenderTarget(r, nullptr);
+}
+
 int SdlCallRecording::draw_calls() const {
   return static_cast<int>(impl->calls.size());
 }
@@ -269,12 +287,18 @@ SDL_BlendMode sdl_blend(BlendMode b) {
 // again, as a PNG and the sprites that show it expect. True when every pixel is opaque.
 // Opaque pixels are most of a picture drawn over an opaque clear: they are passed over in
 // blocks, whose alpha bytes are tested together.
+// Byte 3 of a pixel (alpha in both R, G, B, A and B, G, R, A), as a 32-bit word in memory.
+uint32_t alpha_mask() {
+  const uint8_t bytes[4] = {0, 0, 0, 255};
+  uint32_t mask;
+  std::memcpy(&mask, bytes, 4);
+  return mask;
+}
+
 bool unpremultiply(uint8_t* rgba, size_t bytes) {
   constexpr size_t kBlock = 16;  // pixels
   const size_t pixels = bytes / 4;
-  uint32_t alpha_mask = 0;  // byte 3 of a pixel, in memory order
-  const uint8_t alpha_bytes[4] = {0, 0, 0, 255};
-  std::memcpy(&alpha_mask, alpha_bytes, 4);
+  const uint32_t alpha = alpha_mask();
   bool opaque = true;
   for (size_t first = 0; first < pixels; first += kBlock) {
     const size_t end = std::min(pixels, first + kBlock);
@@ -284,7 +308,7 @@ bool unpremultiply(uint8_t* rgba, size_t bytes) {
       std::memcpy(&v, rgba + p * 4, 4);
       all &= v;
     }
-    if ((all & alpha_mask) == alpha_mask) continue;
+    if ((all & alpha) == alpha) continue;
     opaque = false;
     for (size_t i = first * 4; i < end * 4; i += 4) {
       unsigned a = rgba[i + 3];
@@ -301,6 +325,17 @@ bool unpremultiply(uint8_t* rgba, size_t bytes) {
 }
 bool unpremultiply(std::vector<uint8_t>& rgba) {
   return unpremultiply(rgba.data(), rgba.size());
+}
+
+// Every pixel's alpha set to 255, a word at a time.
+void make_opaque(uint8_t* px, size_t bytes) {
+  const uint32_t alpha = alpha_mask();
+  for (size_t i = 0; i + 4 <= bytes; i += 4) {
+    uint32_t v;
+    std::memcpy(&v, px + i, 4);
+    v |= alpha;
+    std::memcpy(px + i, &v, 4);
+  }
 }
 
 void bgra_to_rgba(std::vector<uint8_t>& px) {
@@ -382,8 +417,7 @@ class SdlRenderTarget : public RenderTarget {
   void make_opaque_if_cleared_opaque(std::vector<uint8_t>& px) const {
     // Pixels opaque already (px holds pixels_ or a copy of them) need no pass.
     if (!opaque_ || alpha_full_) return;
-    for (size_t i = 3; i < px.size(); i += 4)
-      px[i] = 255;
+    make_opaque(px.data(), px.size());
   }
   // A target saved before anything was drawn into it is a transparent picture.
   void fill_if_never_drawn() {
@@ -433,9 +467,7 @@ class SdlRenderTarget : public RenderTarget {
       } else {
         SDL_UpdateTexture(picture_->sdl(), &read, band, static_cast<int>(row));
       }
-      if (opaque_)
-        for (size_t i = 3; i < rows * row; i += 4)
-          band[i] = 255;
+      if (opaque_) make_opaque(band, rows * row);
     }
     picture_->set_opaque(opaque);
     upright_ = upright;

@@ -37,9 +37,14 @@ class SdlCallRecording {
   ~SdlCallRecording();
   SdlCallRecording(const SdlCallRecording&) = delete;
   SdlCallRecording& operator=(const SdlCallRecording&) = delete;
-  // Clears the output, issues every call, flushes.
+  // Clears the output, issues every call, flushes. An off-screen picture's calls are drawn
+  // into a target of its size, made on the first replay and kept, as the game keeps its own.
   void replay() const;
   int draw_calls() const;
+  // Forgets the calls (what it made is kept).
+  void clear();
+  // Makes the off-screen picture's target now, cleared and read once, if not made yet.
+  void prepare() const;
   struct Impl;
   std::unique_ptr<Impl> impl;
 };
