@@ -17,6 +17,7 @@ namespace engine {
 
 namespace {
 class SdlTexture;
+class CapturedRows;
 
 // One draw on SDL with the state it needs. Drawing into an off-screen picture is written down
 // first and issued at its end (see end_target).
@@ -238,6 +239,11 @@ class SdlTexture : public Texture {
   int height() const { return height_; }
   bool opaque() const { return opaque_; }
   void set_opaque(bool on) { opaque_ = on; }
+  // A captured picture's rows still to come into this texture (see CapturedRows).
+  void set_pending(CapturedRows* rows) const { pending_ = rows; }
+  const CapturedRows* pending() const { return pending_; }
+  // Brings in what is pending, before the texture is drawn or its opacity looked at.
+  void settle() const;
 
   // Texture state changes are cheap in SDL, but skipping the redundant ones keeps the
   // software renderer from re-checking its blit paths for every sprite.
@@ -261,6 +267,7 @@ class SdlTexture : public Texture {
   SDL_Texture* texture_;
   int width_, height_;
   bool opaque_;
+  mutable CapturedRows* pending_ = nullptr;
   mutable Color4B mod_{255, 255, 255, 255};
   mutable SDL_BlendMode blend_ = SDL_BLENDMODE_BLEND;
   mutable SDL_ScaleMode scale_ = SDL_ScaleModeNearest;
@@ -373,9 +380,122 @@ std::shared_ptr<SdlTexture> make_texture(const std::shared_ptr<SdlRenderDevice::
   return std::make_shared<SdlTexture>(impl, t, w, h, false);
 }
 
-// An off-screen picture. Drawing goes into an SDL target texture; end_target copies the
-// result (straight alpha) into `pixels_` and into a plain texture that sprites show, so the
-// picture composites without the darkening a blended target would add.
+// A captured picture's pixels, taken from its target after the drawing, a band of rows at a
+// time and only when they are wanted: by the file's encoding, a slice a frame, or all at once
+// by a draw of the picture's texture (or the target's next drawing, or its end). So the frame
+// that draws the picture does nothing more. Each band is read in the target's own format (B,
+// G, R, A, no conversion), has its alpha divided back out, goes to the texture (which keeps
+// the bottom row first, as sprites showing it expect) and, over an opaque clear, is made
+// opaque for the file, all while it is in the cache.
+class CapturedRows {
+ public:
+  CapturedRows(std::shared_ptr<SdlRenderDevice::Impl> owner, SDL_Texture* target,
+               std::shared_ptr<SdlTexture> picture, int w, int h, bool upright, bool cleared_opaque,
+               std::unique_ptr<uint8_t[]> memory)
+      : owner_(std::move(owner)),
+        target_(target),
+        picture_(std::move(picture)),
+        width_(w),
+        height_(h),
+        upright_(upright),
+        cleared_opaque_(cleared_opaque),
+        // Not filled: every byte is read from the target before it is used.
+        pixels_(memory ? std::move(memory)
+                       : std::unique_ptr<uint8_t[]>(new uint8_t[row_bytes() * h])) {
+    picture_->set_pending(this);
+  }
+  ~CapturedRows() { leave_texture(); }
+  CapturedRows(const CapturedRows&) = delete;
+  CapturedRows& operator=(const CapturedRows&) = delete;
+
+  // Takes the file's rows (top first) up to `rows`, if not taken yet.
+  void take(int rows) {
+    rows = std::min(rows, height_);
+    if (taken_ >= rows || !target_) return;
+    constexpr int kBandRows = 16;
+    SDL_Renderer* r = owner_->renderer;
+    SDL_Texture* drawing = SDL_GetRenderTarget(r);
+    if (drawing != target_) SDL_SetRenderTarget(r, target_);
+    const size_t row = row_bytes();
+    while (taken_ < rows) {
+      const int n = std::min(kBandRows, rows - taken_);
+      // The band's first row in the target: the file's top is the target's bottom unless
+      // the picture was drawn upright.
+      const int first = upright_ ? taken_ : height_ - taken_ - n;
+      uint8_t* band = pixels_.get() + static_cast<size_t>(first) * row;
+      const SDL_Rect rect{0, first, width_, n};
+      if (!failed_ && SDL_RenderReadPixels(r, &rect, SDL_PIXELFORMAT_ARGB8888, band,
+                                           static_cast<int>(row)) != 0) {
+        failed_ = true;
+        error_ = sdl_error("reading pixels");
+      }
+      // A picture that could not be read is transparent.
+      if (failed_) std::fill_n(band, n * row, uint8_t{0});
+      // The same division as for RGBA: alpha is the fourth byte in both orders.
+      opaque_ = unpremultiply(band, n * row) && opaque_;
+      if (upright_) {
+        for (int y = 0; y < n; ++y) {
+          const SDL_Rect to{0, height_ - 1 - (first + y), width_, 1};
+          SDL_UpdateTexture(picture_->sdl(), &to, band + y * row, static_cast<int>(row));
+        }
+      } else {
+        SDL_UpdateTexture(picture_->sdl(), &rect, band, static_cast<int>(row));
+      }
+      if (cleared_opaque_) make_opaque(band, n * row);
+      taken_ += n;
+    }
+    if (drawing != target_) SDL_SetRenderTarget(r, drawing);
+    if (taken_ == height_) {
+      picture_->set_opaque(opaque_ && !failed_);
+      leave_texture();
+    }
+  }
+  void take_all() { take(height_); }
+  bool whole() const { return taken_ == height_; }
+  // The target is about to go (everything is taken by then).
+  void forget_target() { target_ = nullptr; }
+  // The file's row y (top first), B, G, R, A, once taken.
+  const uint8_t* file_row(int y) const {
+    return pixels_.get() + static_cast<size_t>(upright_ ? y : height_ - 1 - y) * row_bytes();
+  }
+  // The memory, for the next picture; these rows are not looked at again.
+  std::unique_ptr<uint8_t[]> give_up_memory() {
+    leave_texture();
+    target_ = nullptr;
+    return std::move(pixels_);
+  }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool failed() const { return failed_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  size_t row_bytes() const { return static_cast<size_t>(width_) * 4; }
+  void leave_texture() {
+    if (picture_ && picture_->pending() == this) picture_->set_pending(nullptr);
+  }
+  std::shared_ptr<SdlRenderDevice::Impl> owner_;  // keeps the renderer
+  SDL_Texture* target_;
+  std::shared_ptr<SdlTexture> picture_;
+  int width_, height_;
+  bool upright_, cleared_opaque_;
+  std::unique_ptr<uint8_t[]> pixels_;  // B, G, R, A in the target's row order
+  int taken_ = 0;
+  bool opaque_ = true;
+  bool failed_ = false;
+  std::string error_;
+};
+
+void SdlTexture::settle() const {
+  if (pending_) pending_->take_all();
+}
+
+std::unique_ptr<PictureWrite> begin_captured_png_write(const std::string& path,
+                                                       std::shared_ptr<CapturedRows> rows);
+
+// An off-screen picture. Drawing goes into an SDL target texture; its pixels (straight alpha)
+// are taken from there into a plain texture that sprites show, so that the picture composites
+// without the darkening a blended target would add, and into memory for the file.
 class SdlRenderTarget : public RenderTarget {
  public:
   SdlRenderTarget(std::shared_ptr<SdlRenderDevice::Impl> owner, SDL_Texture* target,
@@ -385,95 +505,66 @@ class SdlRenderTarget : public RenderTarget {
         picture_(std::move(picture)),
         width_(w),
         height_(h) {}
-  ~SdlRenderTarget() override { SDL_DestroyTexture(target_); }
+  ~SdlRenderTarget() override {
+    // A write under way keeps the rows; they must all be in memory before the target goes.
+    if (rows_) {
+      rows_->take_all();
+      rows_->forget_target();
+    }
+    SDL_DestroyTexture(target_);
+  }
 
   std::shared_ptr<Texture> texture() override { return picture_; }
-  // The pixels go with the write (the target is not drawn into again after its capture).
   std::unique_ptr<PictureWrite> begin_png_write(const std::string& path) override {
-    fill_if_never_drawn();
-    make_opaque_if_cleared_opaque(pixels_);
-    return engine::begin_png_write(path, width_, height_, std::move(pixels_), !upright_, true);
+    // A target saved before anything was drawn into it is a transparent picture.
+    if (!rows_)
+      return engine::begin_png_write(
+          path, width_, height_, std::vector<uint8_t>(static_cast<size_t>(width_) * height_ * 4),
+          false, true);
+    return begin_captured_png_write(path, rows_);
   }
   bool save_png(const std::string& path, std::string* error) override {
-    fill_if_never_drawn();
-    // Rows are B, G, R, A (stored bottom first unless drawn upright); the file is upright RGBA.
-    std::vector<uint8_t> upright(pixels_.size());
-    size_t row = static_cast<size_t>(width_) * 4;
-    for (int y = 0; y < height_; ++y)
-      std::copy_n(pixels_.data() + (upright_ ? y : height_ - 1 - y) * row, row,
-                  upright.data() + y * row);
+    // B, G, R, A rows; the file is upright RGBA.
+    const size_t row = static_cast<size_t>(width_) * 4;
+    std::vector<uint8_t> upright(row * height_);
+    if (rows_) {
+      rows_->take_all();
+      for (int y = 0; y < height_; ++y)
+        std::copy_n(rows_->file_row(y), row, upright.data() + y * row);
+    }
     bgra_to_rgba(upright);
-    make_opaque_if_cleared_opaque(upright);
     bool ok = write_png_atomically(path, width_, height_, upright, &last_error_);
     if (!ok && error) *error = last_error_;
     return ok;
   }
 
   SDL_Texture* target() const { return target_; }
-  void set_opaque(bool on) { opaque_ = on; }
   // Drawn over an opaque clear, the picture is opaque, as the screen it copies: blending
-  // leaves a few alpha values short of 255 along soft edges. Alpha is byte 3 in both the
-  // target's B, G, R, A and the file's R, G, B, A.
-  void make_opaque_if_cleared_opaque(std::vector<uint8_t>& px) const {
-    // Pixels opaque already (px holds pixels_ or a copy of them) need no pass.
-    if (!opaque_ || alpha_full_) return;
-    make_opaque(px.data(), px.size());
-  }
-  // A target saved before anything was drawn into it is a transparent picture.
-  void fill_if_never_drawn() {
-    if (!pixels_.empty()) return;
-    pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
-    alpha_full_ = false;
-  }
+  // leaves a few alpha values short of 255 along soft edges, which the file does not keep.
+  void set_opaque(bool on) { opaque_ = on; }
   int width() const { return width_; }
   int height() const { return height_; }
   const std::string& last_error() const { return last_error_; }
 
-  // Takes the target's content after drawing (renderer still pointed at the target): read in
-  // the target's own format, B, G, R, A bytes, with no conversion. A band of rows at a time is
-  // read, has its alpha divided back out, goes to the picture's texture (which keeps the
-  // bottom row first, as sprites showing it expect) and, over an opaque clear, is made opaque
-  // for the file, while it is still in the cache: one pass over the picture's memory.
-  bool capture(SDL_Renderer* renderer, bool upright) {
-    constexpr int kBandRows = 16;
-    const size_t row = static_cast<size_t>(width_) * 4;
-    // The last picture's memory, when it has not gone with a write: already in use, so
-    // nothing is filled or faulted in.
-    std::vector<uint8_t> bgra = std::move(pixels_);
-    bgra.resize(row * height_);
-    bool opaque = true;
-    for (int y0 = 0; y0 < height_; y0 += kBandRows) {
-      const int rows = std::min(kBandRows, height_ - y0);
-      uint8_t* band = bgra.data() + y0 * row;
-      const SDL_Rect read{0, y0, width_, rows};
-      if (SDL_RenderReadPixels(renderer, &read, SDL_PIXELFORMAT_ARGB8888, band,
-                               static_cast<int>(row)) != 0) {
-        last_error_ = sdl_error("reading pixels");
-        // The picture's texture is only ever filled here: transparent, then.
-        std::fill(bgra.begin(), bgra.end(), uint8_t{0});
-        SDL_UpdateTexture(picture_->sdl(), nullptr, bgra.data(), static_cast<int>(row));
-        picture_->set_opaque(false);
-        pixels_.clear();
-        alpha_full_ = false;
-        return false;
-      }
-      // The same division as for RGBA: alpha is the fourth byte in both orders.
-      opaque = unpremultiply(band, rows * row) && opaque;
-      if (upright) {
-        for (int y = 0; y < rows; ++y) {
-          const SDL_Rect to{0, height_ - 1 - (y0 + y), width_, 1};
-          SDL_UpdateTexture(picture_->sdl(), &to, band + y * row, static_cast<int>(row));
-        }
-      } else {
-        SDL_UpdateTexture(picture_->sdl(), &read, band, static_cast<int>(row));
-      }
-      if (opaque_) make_opaque(band, rows * row);
+  // Before the target is drawn into again: the last picture's rows that someone may still
+  // want (a write under way, a sprite showing the texture) are taken now; otherwise they are
+  // dropped, and their memory serves the next picture.
+  void before_drawing() {
+    if (!rows_) return;
+    if (rows_.use_count() > 1 || picture_.use_count() > 2) {
+      rows_->take_all();
+      return;
     }
-    picture_->set_opaque(opaque);
-    upright_ = upright;
-    alpha_full_ = opaque || opaque_;
-    pixels_ = std::move(bgra);
-    return true;
+    spare_ = rows_->give_up_memory();
+    rows_.reset();
+  }
+  // After the drawing (renderer still pointed at the target): the picture's rows, to be taken
+  // when wanted.
+  void drawn(bool upright) {
+    if (rows_) rows_->take_all();  // drawn into itself: what it showed is settled by now
+    if (rows_ && rows_.use_count() == 1) spare_ = rows_->give_up_memory();
+    rows_ = std::make_shared<CapturedRows>(owner_, target_, picture_, width_, height_, upright,
+                                           opaque_, std::move(spare_));
   }
 
  private:
@@ -481,9 +572,8 @@ class SdlRenderTarget : public RenderTarget {
   SDL_Texture* target_;
   std::shared_ptr<SdlTexture> picture_;
   int width_, height_;
-  std::vector<uint8_t> pixels_;  // straight B, G, R, A (empty before capture)
-  bool upright_ = false;         // pixels_' rows top first, else bottom first
-  bool alpha_full_ = false;      // every alpha byte of pixels_ is 255 (drawn or made so)
+  std::shared_ptr<CapturedRows> rows_;  // the last picture drawn
+  std::unique_ptr<uint8_t[]> spare_;    // memory of a picture given up
   std::string last_error_;
   bool opaque_ = false;  // cleared with an opaque colour
 };
@@ -923,6 +1013,7 @@ std::unique_ptr<RenderTarget> SdlRenderDevice::create_render_target(int width, i
 void SdlRenderDevice::begin_target(RenderTarget& target, Color4B clear) {
   auto* t = dynamic_cast<SdlRenderTarget*>(&target);
   if (!t) return;
+  t->before_drawing();
   SDL_SetRenderTarget(impl_->renderer, t->target());
   t->set_opaque(clear.a == 255);
   impl_->in_target = true;
@@ -975,7 +1066,7 @@ void SdlRenderDevice::end_target(RenderTarget& target) {
   calls.clear();
   impl_->target_vertices.clear();
   impl_->upright_pictures += all_twins;
-  t->capture(impl_->renderer, all_twins);
+  t->drawn(all_twins);
   SDL_SetRenderTarget(impl_->renderer, nullptr);
   if (record_targets_) recording_ = nullptr;
   impl_->map = impl_->frame_map;
@@ -1090,6 +1181,8 @@ void SdlRenderDevice::draw_sprite(const SpriteDraw& s) {
     snap(m.tx, m.tx + m.a, &dst.x, &dst.w);
     snap(m.ty, m.ty + m.d, &dst.y, &dst.h);
     if (dst.w <= 0 || dst.h <= 0) return;
+    // A captured picture's rows come in before it is first drawn.
+    tex->settle();
     // An opaque picture drawn at full opacity needs no blending: a plain copy is several
     // times cheaper in the software renderer.
     if (blend == SDL_BLENDMODE_BLEND && tex->opaque() && s.color.a == 255)
@@ -1128,6 +1221,7 @@ void SdlRenderDevice::draw_sprite(const SpriteDraw& s) {
     double angle = std::atan2(es.y, es.x) * 180.0 / std::numbers::pi;
     Vec2 c = m.apply(Vec2{0.5f, 0.5f});
     SDL_FRect dst{c.x - dw / 2, c.y - dh / 2, dw, dh};
+    tex->settle();
     // Linear filtering makes the software renderer's rotation several times slower.
     issue(*impl_, recording_,
           {.kind = DrawCall::Kind::Copy,
@@ -1145,6 +1239,7 @@ void SdlRenderDevice::draw_sprite(const SpriteDraw& s) {
   }
 
   // Shear (or a mirrored or turned picture too large to copy): two textured triangles.
+  tex->settle();
   float tw = float(tex->width()), th = float(tex->height());
   SDL_Color col{s.color.r, s.color.g, s.color.b, s.color.a};
   SDL_Vertex v[4];
@@ -1202,6 +1297,7 @@ void SdlRenderDevice::draw_triangles(const Texture* texture, const Vertex* verti
   if (!vertices || count < 3) return;
   count -= count % 3;
   const SdlTexture* tex = ours(texture);
+  if (tex) tex->settle();
   Affine m = impl_->map.affine();
   auto& out = impl_->vertices;
   out.resize(static_cast<size_t>(count));
@@ -1350,6 +1446,14 @@ class SpreadPngWrite : public PictureWrite {
     if (width <= 0 || height <= 0 || rgba_.size() < static_cast<size_t>(width) * height * 4)
       finish(false, "no picture to write");
   }
+  // A captured picture's rows, taken as the slices want them.
+  SpreadPngWrite(const std::string& path, std::shared_ptr<CapturedRows> rows)
+      : file_(path, {}),
+        width_(rows->width()),
+        height_(rows->height()),
+        rows_(std::move(rows)),
+        bottom_first_(false),
+        bgra_(true) {}
   ~SpreadPngWrite() override { end_encoder(); }
 
   void step() override {
@@ -1362,6 +1466,7 @@ class SpreadPngWrite : public PictureWrite {
       case 0:
         // The pixels are in the PNG now.
         rgba_ = {};
+        rows_.reset();
         if (!file_.begin(png_bytes_)) finish(false, file_.error());
         break;
       case 1:
@@ -1394,11 +1499,13 @@ class SpreadPngWrite : public PictureWrite {
     ok_ = ok;
     error_ = std::move(error);
     rgba_ = {};
+    rows_.reset();
     png_bytes_ = {};
   }
 
   // The captured rows, top first, as the PNG takes them.
   const uint8_t* row_at(int y) const {
+    if (rows_) return rows_->file_row(y);
     const size_t stride = static_cast<size_t>(width_) * 4;
     return rgba_.data() + static_cast<size_t>(bottom_first_ ? height_ - 1 - y : y) * stride;
   }
@@ -1453,6 +1560,7 @@ class SpreadPngWrite : public PictureWrite {
       return;
     }
     const int to = std::min(height_, row_ + kPngRowsPerStep);
+    if (rows_) rows_->take(to);
     if (!encode_rows(row_, to)) {
       end_encoder();
       finish(false, "encoding the PNG: " + encoder_error_);
@@ -1468,6 +1576,7 @@ class SpreadPngWrite : public PictureWrite {
   void end_encoder() {}
   // Without libpng the picture is encoded in one piece, then written in steps as above.
   void encode_slice() {
+    if (rows_) rows_->take_all();
     std::vector<uint8_t> upright(static_cast<size_t>(width_) * height_ * 4);
     const size_t stride = static_cast<size_t>(width_) * 4;
     for (int y = 0; y < height_; ++y)
@@ -1485,6 +1594,7 @@ class SpreadPngWrite : public PictureWrite {
   AtomicFileWriter file_;
   int width_, height_;
   std::vector<uint8_t> rgba_;
+  std::shared_ptr<CapturedRows> rows_;  // instead of rgba_
   bool bottom_first_;
   bool bgra_;
   std::string png_bytes_;
@@ -1494,6 +1604,11 @@ class SpreadPngWrite : public PictureWrite {
   bool ok_ = false;
   std::string error_;
 };
+
+std::unique_ptr<PictureWrite> begin_captured_png_write(const std::string& path,
+                                                       std::shared_ptr<CapturedRows> rows) {
+  return std::make_unique<SpreadPngWrite>(path, std::move(rows));
+}
 
 }  // namespace
 
