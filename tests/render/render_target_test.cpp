@@ -179,6 +179,33 @@ TEST_F(RenderTargetTest, ASecondPictureBeforeTheFirstIsWrittenWins) {
   EXPECT_FALSE(temporaries_left(w.dir));
 }
 
+// A target drawn again while the write of its last picture is under way: the write still
+// gives the last picture, and the texture shows the new one.
+TEST_F(RenderTargetTest, ATargetDrawnAgainKeepsItsLastPictureForTheWriteUnderWay) {
+  std::string error;
+  const std::string expected = w.dir + "/first.png";
+  ASSERT_TRUE(capture(*scene, {0, 0, 0, 255})->save_png(expected, &error)) << error;
+
+  auto target = w.device->create_render_target(768, 1024);
+  ASSERT_NE(target, nullptr);
+  w.director->render_to_target(*target, *scene, {0, 0, 0, 255});
+  const std::string path = w.dir + "/Image_Save.png";
+  std::unique_ptr<PictureWrite> write = target->begin_png_write(path);
+  write->step();               // a slice of its rows taken and encoded
+  picture->set_rotation(180);  // blue on top: another picture, into the same target
+  w.director->render_to_target(*target, *scene, {0, 0, 0, 255});
+  while (!write->done())
+    write->step();
+  ASSERT_TRUE(write->ok()) << write->error();
+  EXPECT_TRUE(file_bytes(path) == file_bytes(expected)) << "the picture the write was given";
+
+  picture->set_rotation(0);
+  show(*target, true);
+  w.draw();
+  EXPECT_EQ(w.at_world(384, 900), kBlue);
+  EXPECT_EQ(w.at_world(384, 100), kRed);
+}
+
 TEST_F(RenderTargetTest, HalfTransparentCaptureCompositesWithoutDarkening) {
   picture->set_visible(false);
   auto glass = ColorLayer::create(*w.director, {255, 255, 255, 128});
