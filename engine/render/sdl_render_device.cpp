@@ -289,11 +289,6 @@ SDL_BlendMode sdl_blend(BlendMode b) {
   return SDL_BLENDMODE_BLEND;
 }
 
-// Pixels drawn with blending onto a transparent clear hold colour times alpha (that is what
-// SDL's blend formula leaves behind); divide it out so that the picture is straight alpha
-// again, as a PNG and the sprites that show it expect. True when every pixel is opaque.
-// Opaque pixels are most of a picture drawn over an opaque clear: they are passed over in
-// blocks, whose alpha bytes are tested together.
 // Byte 3 of a pixel (alpha in both R, G, B, A and B, G, R, A), as a 32-bit word in memory.
 uint32_t alpha_mask() {
   const uint8_t bytes[4] = {0, 0, 0, 255};
@@ -302,6 +297,11 @@ uint32_t alpha_mask() {
   return mask;
 }
 
+// Pixels drawn with blending onto a transparent clear hold colour times alpha (that is what
+// SDL's blend formula leaves behind); divide it out so that the picture is straight alpha
+// again, as a PNG and the sprites that show it expect. True when every pixel is opaque.
+// Opaque pixels are most of a picture drawn over an opaque clear: they are passed over in
+// blocks, whose alpha bytes are tested together.
 bool unpremultiply(uint8_t* rgba, size_t bytes) {
   constexpr size_t kBlock = 16;  // pixels
   const size_t pixels = bytes / 4;
@@ -330,6 +330,7 @@ bool unpremultiply(uint8_t* rgba, size_t bytes) {
   }
   return opaque;
 }
+
 bool unpremultiply(std::vector<uint8_t>& rgba) {
   return unpremultiply(rgba.data(), rgba.size());
 }

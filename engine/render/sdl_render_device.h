@@ -31,6 +31,8 @@ namespace engine {
 // One frame's SDL calls as the device issued them (the benchmarks' bare loop): replay() sends
 // the same calls with the same textures, rectangles and states straight to SDL, with no node
 // tree, no transforms and no state tracking of ours.
+// A recording that replayed an off-screen picture keeps a target of the device's renderer:
+// it goes before the device.
 class SdlCallRecording {
  public:
   SdlCallRecording();
