@@ -1044,11 +1044,12 @@ void SdlRenderDevice::end_target(RenderTarget& target) {
   // it a mirrored one, through temporary pictures the size of the copy: a screen's worth of
   // them, made and thrown away, for every capture. So it is drawn upright instead, each draw
   // mirrored, and its rows read back in reverse order; only when every draw of it has an
-  // upright twin with the very same pixels (upright_twin), else as the draws came.
+  // upright twin with the very same pixels (upright_twin), else as the draws came. A GPU
+  // renderer mirrors for nothing and samples by its own rules: it keeps the plain way.
   std::vector<DrawCall>& calls = impl_->target_calls;
   std::vector<DrawCall> upright(calls.size());
   std::vector<bool> via_scratch(calls.size());
-  bool all_twins = !impl_->targets_bottom_first;
+  bool all_twins = impl_->software && !impl_->targets_bottom_first;
   for (size_t i = 0; i < calls.size() && all_twins; ++i) {
     bool via = false;
     all_twins = upright_twin(calls[i], t->width(), t->height(), &upright[i], &via);

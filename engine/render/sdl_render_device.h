@@ -112,7 +112,8 @@ class SdlRenderDevice : public RenderDevice {
   // `into`, replacing what it held; its replay draws into a new target and reads it back.
   void record_targets(SdlCallRecording* into) { record_targets_ = into; }
   // Off-screen pictures drawn the plain way, bottom row first, each draw as it comes, never
-  // upright (see end_target): for comparing the two, pixel for pixel.
+  // upright (see end_target; only the software renderer draws them upright): for comparing
+  // the two, pixel for pixel.
   void set_targets_bottom_first(bool on);
   SDL_Window* window() const;
 
