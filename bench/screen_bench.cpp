@@ -8,8 +8,8 @@
 //  - beside each, in turns with it, the bare loop (counter bare_ms, and ratio_to_bare): the SDL
 //    calls the device issued for the same frame, sent again straight to SDL (same textures,
 //    rectangles and states), with no node tree, no update and no state tracking of ours; a
-//    frame that draws an off-screen picture (the capture) also makes, draws and reads back a
-//    target there.
+//    frame that draws an off-screen picture (the capture) also draws into a target there and
+//    reads it back (the target made once, ahead, as the game makes its own).
 //  - counters: draw_calls (SDL calls a frame) against visible_quads (sprites and colour layers
 //    whose box lies on screen) plus emitters (particle systems with particles): a figure that
 //    does not depend on the machine.
@@ -19,8 +19,9 @@
 //    BM_DrawAfterPickers/N, BM_FrameAfterPickers/N: the menu's draw, and its update plus
 //    draw, after N picker openings; BM_PickersInTurns: after 10 and after 500, frame by frame
 //    in turns, and the ratios. first_frame_ms: BM_Screen's first frame of the state on
-//    average (the capture's own frame in the photo view); longest_later_frame_ms: the slowest
-//    of the frames after it.
+//    average (the capture's own frame in the photo view), first_frame_bare_ms and
+//    first_frame_ratio_to_bare that frame's bare loop and the ratio; longest_later_frame_ms:
+//    the slowest of the frames after it.
 //  - BM_ToolMove/NAME, BM_MakeupItemTap: one touch event each, timed alone, with the
 //    allocations it makes counted.
 //  - BM_HintedSpaFrame/H: the face spa left alone at its start (with hints, H = 1: the glow and
@@ -283,24 +284,28 @@ void BM_Screen(benchmark::State& st, const Scenario* sc) {
   game->device->record_next_frame(rec.get());
   game->director->draw();
   set_draw_counters(st, *game, *rec);
+  // An off-screen picture the frame draws (the camera's capture), written down as it is drawn
+  // and sent bare too, so that the bare loop issues every SDL call of the frame; its target is
+  // kept from frame to frame, as the game keeps its own.
+  auto captured = std::make_unique<SdlCallRecording>();
   int left = sc->window;
-  double game_s = 0, bare_s = 0, update_s = 0, first_s = 0, longest_later_s = 0;
+  double game_s = 0, bare_s = 0, update_s = 0, first_s = 0, first_bare_s = 0, longest_later_s = 0;
   int frames = 0, windows = 0;
   for (auto _ : st) {
     if (left == 0) {
       // Played to the state again, untimed (manual time counts only what is measured).
       rec.reset();
+      captured.reset();
       game.reset();
       game = std::make_unique<Game>();
       reach(*game, *sc);
       rec = std::make_unique<SdlCallRecording>();
       game->device->record_next_frame(rec.get());
       game->director->draw();
+      captured = std::make_unique<SdlCallRecording>();
       left = sc->window;
     }
-    // An off-screen picture the frame draws (the camera's capture) is written down as it is
-    // drawn, and sent bare too: the bare loop issues every SDL call of the frame.
-    auto captured = std::make_unique<SdlCallRecording>();
+    captured->clear();
     game->device->record_targets(captured.get());
     auto t0 = Clock::now();
     game->director->step(kFrame);
@@ -312,28 +317,34 @@ void BM_Screen(benchmark::State& st, const Scenario* sc) {
     // nothing), then sent bare.
     game->device->record_next_frame(rec.get());
     game->director->draw();
+    // Its target made ahead, untimed, as the game made its own while the screen stood.
+    captured->prepare();
     auto t1b = Clock::now();
     if (captured->draw_calls() > 0) captured->replay();
     rec->replay();
     auto t2 = Clock::now();
     const double g = std::chrono::duration<double>(t1 - t0).count();
+    const double bare = std::chrono::duration<double>(t2 - t1b).count();
     st.SetIterationTime(g);
     game_s += g;
     // The state's first frame (the capture itself, in the photo view) apart from the rest.
     if (left == sc->window) {
       first_s += g;
+      first_bare_s += bare;
       ++windows;
     } else {
       longest_later_s = std::max(longest_later_s, g);
     }
     update_s += std::chrono::duration<double>(tu - t0).count();
-    bare_s += std::chrono::duration<double>(t2 - t1b).count();
+    bare_s += bare;
     ++frames;
     --left;
   }
   report_bare(st, game_s, bare_s, frames);
   st.counters["update_ms"] = update_s * 1e3 / std::max(1, frames);
   st.counters["first_frame_ms"] = first_s * 1e3 / std::max(1, windows);
+  st.counters["first_frame_bare_ms"] = first_bare_s * 1e3 / std::max(1, windows);
+  st.counters["first_frame_ratio_to_bare"] = first_bare_s > 0 ? first_s / first_bare_s : 0;
   st.counters["longest_later_frame_ms"] = longest_later_s * 1e3;
 }
 

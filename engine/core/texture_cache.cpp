@@ -54,6 +54,24 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& file) {
   return texture;
 }
 
+bool TextureCache::preload(const std::string& file) {
+  if (textures_.contains(file)) return holds(file);
+  int w = 0, h = 0;
+  std::string error;
+  if (!device_ || !read_png_size(path_of(file), &w, &h, &error) ||
+      held_bytes_ + pixel_bytes(w, h) > budget_)
+    return false;
+  ++decodes_;
+  std::shared_ptr<Texture> texture = device_->load_texture(path_of(file), &error);
+  if (!texture || !error.empty()) return false;
+  const uint64_t bytes = pixel_bytes(static_cast<int>(texture->size().width),
+                                     static_cast<int>(texture->size().height));
+  textures_.emplace(file, Entry{std::move(texture), scene_, bytes});
+  held_bytes_ += bytes;
+  peak_bytes_ = std::max(peak_bytes_, held_bytes_);
+  return true;
+}
+
 TextureCache::Entries::iterator TextureCache::erase(Entries::iterator it) {
   held_bytes_ -= it->second.bytes;
   return textures_.erase(it);

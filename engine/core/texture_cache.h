@@ -34,6 +34,10 @@ class TextureCache {
       : device_(device), log_(log), assets_dir_(std::move(assets_dir)) {}
 
   std::shared_ptr<Texture> get(const std::string& file);
+  // Decodes a picture ahead of its first get(), quietly: kept as get() keeps it when it
+  // decodes cleanly and fits the budget without letting anything go; otherwise nothing is
+  // kept or logged, and the first get() decodes and warns as ever. True if it is held now.
+  bool preload(const std::string& file);
   std::string path_of(const std::string& file) const;
   // How many decodes the device was asked for.
   int decode_count() const { return decodes_; }

@@ -8,11 +8,37 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 
 #include "engine/core/file_io.h"
 
 namespace engine {
+
+namespace {
+class SdlTexture;
+class CapturedRows;
+
+// One draw on SDL with the state it needs. Drawing into an off-screen picture is written down
+// first and issued at its end (see end_target).
+struct DrawCall {
+  enum class Kind { Copy, Geometry, Fill };
+  Kind kind = Kind::Copy;
+  const SdlTexture* texture = nullptr;
+  SDL_Rect src{};
+  SDL_FRect dst{};
+  double angle = 0;
+  SDL_RendererFlip flip = SDL_FLIP_NONE;
+  bool ex = false;      // through SDL_RenderCopyEx
+  bool turned = false;  // a rotated copy
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  SDL_ScaleMode scale = SDL_ScaleModeNearest;
+  Color4B mod{255, 255, 255, 255};  // a copy's colour and alpha, a fill's colour
+  size_t first_vertex = 0;          // geometry: in the call list's vertices
+  int vertex_count = 0;
+  bool quad = false;  // geometry: two triangles over four vertices
+};
+}  // namespace
 
 // World points to output pixels for the picture being drawn now.
 struct OutputMap {
@@ -33,8 +59,17 @@ struct SdlRenderDevice::Impl {
   OutputMap frame_map;    // the device's own output
   bool in_target = false;
   std::vector<SDL_Vertex> vertices;
+  // The off-screen picture's draws, issued at its end; their geometry's vertices.
+  std::vector<DrawCall> target_calls;
+  std::vector<SDL_Vertex> target_vertices;
+  bool targets_bottom_first = false;
+  int upright_pictures = 0;
+  // Where a scaled copy into an upright picture is scaled first (see end_target).
+  SDL_Texture* scratch = nullptr;
+  int scratch_w = 0, scratch_h = 0;
 
   ~Impl() {
+    if (scratch) SDL_DestroyTexture(scratch);
     // The renderer goes before what it draws on.
     if (renderer) SDL_DestroyRenderer(renderer);
     if (surface) SDL_FreeSurface(surface);
@@ -57,15 +92,45 @@ struct SdlCallRecording::Impl {
     SDL_Color mod{255, 255, 255, 255};
     std::vector<SDL_Vertex> vertices{};
     std::vector<int> indices{};
+    // A copy scaled into the scratch picture first (blend none, no mods), then copied from it
+    // unscaled with its blend and mods.
+    bool via_scratch = false;
   };
   SDL_Renderer* renderer = nullptr;
   SDL_Color clear{0, 0, 0, 255};
   std::vector<Call> calls;
   int target_w = 0, target_h = 0;  // an off-screen picture's calls, when not 0
+  // Made on the first replay and kept, as the game keeps its own.
+  SDL_Texture* target = nullptr;
+  SDL_Texture* scratch = nullptr;
+  int scratch_w = 0, scratch_h = 0;
+  std::vector<uint8_t> pixels;
+  ~Impl() {
+    if (target) SDL_DestroyTexture(target);
+    if (scratch) SDL_DestroyTexture(scratch);
+  }
 };
 
 SdlCallRecording::SdlCallRecording() : impl(std::make_unique<Impl>()) {}
 SdlCallRecording::~SdlCallRecording() = default;
+
+void SdlCallRecording::clear() {
+  impl->calls.clear();
+}
+
+void SdlCallRecording::prepare() const {
+  SDL_Renderer* r = impl->renderer;
+  if (!r || impl->target_w <= 0 || impl->target) return;
+  impl->target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                   impl->target_w, impl->target_h);
+  if (!impl->target) return;
+  SDL_SetRenderTarget(r, impl->target);
+  SDL_RenderClear(r);
+  impl->pixels.resize(static_cast<size_t>(impl->target_w) * impl->target_h * 4);
+  SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, impl->pixels.data(),
+                       impl->target_w * 4);
+  SDL_SetRenderTarget(r, nullptr);
+}
 
 int SdlCallRecording::draw_calls() const {
   return static_cast<int>(impl->calls.size());
@@ -74,12 +139,14 @@ int SdlCallRecording::draw_calls() const {
 void SdlCallRecording::replay() const {
   SDL_Renderer* r = impl->renderer;
   if (!r) return;
-  // An off-screen picture: a target of its size made, drawn into and read back, as any
-  // program that captures its screen does.
+  // An off-screen picture: drawn into a target of its size and read back, as any program
+  // that captures its screen does (the target made once, and its scratch picture).
   SDL_Texture* target = nullptr;
   if (impl->target_w > 0) {
-    target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                               impl->target_w, impl->target_h);
+    if (!impl->target)
+      impl->target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                       impl->target_w, impl->target_h);
+    target = impl->target;
     if (!target) return;
     SDL_SetRenderTarget(r, target);
   }
@@ -93,10 +160,35 @@ void SdlCallRecording::replay() const {
         SDL_SetTextureAlphaMod(c.texture, c.mod.a);
         SDL_SetTextureBlendMode(c.texture, c.blend);
         SDL_SetTextureScaleMode(c.texture, c.scale);
-        if (c.ex)
+        if (c.via_scratch) {
+          if (impl->scratch_w < c.dst.w || impl->scratch_h < c.dst.h) {
+            if (impl->scratch) SDL_DestroyTexture(impl->scratch);
+            impl->scratch_w = std::max(impl->scratch_w, int(c.dst.w));
+            impl->scratch_h = std::max(impl->scratch_h, int(c.dst.h));
+            impl->scratch = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                              impl->scratch_w, impl->scratch_h);
+          }
+          if (!impl->scratch) break;
+          const SDL_FRect at{0, 0, c.dst.w, c.dst.h};
+          const SDL_Rect from{0, 0, int(c.dst.w), int(c.dst.h)};
+          SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+          SDL_SetTextureAlphaMod(c.texture, 255);
+          SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
+          SDL_SetRenderTarget(r, impl->scratch);
+          SDL_RenderCopyF(r, c.texture, &c.src, &at);
+          SDL_SetRenderTarget(r, target);
+          SDL_SetTextureColorMod(impl->scratch, c.mod.r, c.mod.g, c.mod.b);
+          SDL_SetTextureAlphaMod(impl->scratch, c.mod.a);
+          SDL_SetTextureBlendMode(impl->scratch, c.blend);
+          if (c.ex)
+            SDL_RenderCopyExF(r, impl->scratch, &from, &c.dst, 0, nullptr, c.flip);
+          else
+            SDL_RenderCopyF(r, impl->scratch, &from, &c.dst);
+        } else if (c.ex) {
           SDL_RenderCopyExF(r, c.texture, &c.src, &c.dst, c.angle, nullptr, c.flip);
-        else
+        } else {
           SDL_RenderCopyF(r, c.texture, &c.src, &c.dst);
+        }
         break;
       case Impl::Kind::Geometry:
         if (c.texture) {
@@ -120,10 +212,10 @@ void SdlCallRecording::replay() const {
   }
   SDL_RenderFlush(r);
   if (target) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(impl->target_w) * impl->target_h * 4);
-    SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), impl->target_w * 4);
+    const int row = impl->target_w * 4;
+    impl->pixels.resize(static_cast<size_t>(row) * impl->target_h);
+    SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, impl->pixels.data(), row);
     SDL_SetRenderTarget(r, nullptr);
-    SDL_DestroyTexture(target);
   }
 }
 
@@ -148,6 +240,11 @@ class SdlTexture : public Texture {
   int height() const { return height_; }
   bool opaque() const { return opaque_; }
   void set_opaque(bool on) { opaque_ = on; }
+  // A captured picture's rows still to come into this texture (see CapturedRows).
+  void set_pending(CapturedRows* rows) const { pending_ = rows; }
+  const CapturedRows* pending() const { return pending_; }
+  // Brings in what is pending, before the texture is drawn or its opacity looked at.
+  void settle() const;
 
   // Texture state changes are cheap in SDL, but skipping the redundant ones keeps the
   // software renderer from re-checking its blit paths for every sprite.
@@ -171,6 +268,7 @@ class SdlTexture : public Texture {
   SDL_Texture* texture_;
   int width_, height_;
   bool opaque_;
+  mutable CapturedRows* pending_ = nullptr;
   mutable Color4B mod_{255, 255, 255, 255};
   mutable SDL_BlendMode blend_ = SDL_BLENDMODE_BLEND;
   mutable SDL_ScaleMode scale_ = SDL_ScaleModeNearest;
@@ -192,31 +290,66 @@ SDL_BlendMode sdl_blend(BlendMode b) {
   return SDL_BLENDMODE_BLEND;
 }
 
+// Byte 3 of a pixel (alpha in both R, G, B, A and B, G, R, A), as a 32-bit word in memory.
+uint32_t alpha_mask() {
+  const uint8_t bytes[4] = {0, 0, 0, 255};
+  uint32_t mask;
+  std::memcpy(&mask, bytes, 4);
+  return mask;
+}
+
 // Pixels drawn with blending onto a transparent clear hold colour times alpha (that is what
 // SDL's blend formula leaves behind); divide it out so that the picture is straight alpha
-// again, as a PNG and the sprites that show it expect.
-void unpremultiply(std::vector<uint8_t>& rgba) {
-  for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
-    unsigned a = rgba[i + 3];
-    if (a == 255) continue;
-    if (a == 0) {
-      rgba[i] = rgba[i + 1] = rgba[i + 2] = 0;
-      continue;
+// again, as a PNG and the sprites that show it expect. True when every pixel is opaque.
+// Opaque pixels are most of a picture drawn over an opaque clear: they are passed over in
+// blocks, whose alpha bytes are tested together.
+bool unpremultiply(uint8_t* rgba, size_t bytes) {
+  constexpr size_t kBlock = 16;  // pixels
+  const size_t pixels = bytes / 4;
+  const uint32_t alpha = alpha_mask();
+  bool opaque = true;
+  for (size_t first = 0; first < pixels; first += kBlock) {
+    const size_t end = std::min(pixels, first + kBlock);
+    uint32_t all = ~uint32_t{0};
+    for (size_t p = first; p < end; ++p) {
+      uint32_t v;
+      std::memcpy(&v, rgba + p * 4, 4);
+      all &= v;
     }
-    for (int k = 0; k < 3; ++k)
-      rgba[i + k] = static_cast<uint8_t>(std::min(255u, (rgba[i + k] * 255u + a / 2) / a));
+    if ((all & alpha) == alpha) continue;
+    opaque = false;
+    for (size_t i = first * 4; i < end * 4; i += 4) {
+      unsigned a = rgba[i + 3];
+      if (a == 255) continue;
+      if (a == 0) {
+        rgba[i] = rgba[i + 1] = rgba[i + 2] = 0;
+        continue;
+      }
+      for (int k = 0; k < 3; ++k)
+        rgba[i + k] = static_cast<uint8_t>(std::min(255u, (rgba[i + k] * 255u + a / 2) / a));
+    }
+  }
+  return opaque;
+}
+
+bool unpremultiply(std::vector<uint8_t>& rgba) {
+  return unpremultiply(rgba.data(), rgba.size());
+}
+
+// Every pixel's alpha set to 255, a word at a time.
+void make_opaque(uint8_t* px, size_t bytes) {
+  const uint32_t alpha = alpha_mask();
+  for (size_t i = 0; i + 4 <= bytes; i += 4) {
+    uint32_t v;
+    std::memcpy(&v, px + i, 4);
+    v |= alpha;
+    std::memcpy(px + i, &v, 4);
   }
 }
 
 void bgra_to_rgba(std::vector<uint8_t>& px) {
   for (size_t i = 0; i + 3 < px.size(); i += 4)
     std::swap(px[i], px[i + 2]);
-}
-
-bool all_opaque(const std::vector<uint8_t>& rgba) {
-  for (size_t i = 3; i < rgba.size(); i += 4)
-    if (rgba[i] != 255) return false;
-  return true;
 }
 
 // The renderer's current target, as straight RGBA rows (top first in SDL's terms).
@@ -249,9 +382,122 @@ std::shared_ptr<SdlTexture> make_texture(const std::shared_ptr<SdlRenderDevice::
   return std::make_shared<SdlTexture>(impl, t, w, h, false);
 }
 
-// An off-screen picture. Drawing goes into an SDL target texture; end_target copies the
-// result (straight alpha) into `pixels_` and into a plain texture that sprites show, so the
-// picture composites without the darkening a blended target would add.
+// A captured picture's pixels, taken from its target after the drawing, a band of rows at a
+// time and only when they are wanted: by the file's encoding, a slice a frame, or all at once
+// by a draw of the picture's texture (or the target's next drawing, or its end). So the frame
+// that draws the picture does nothing more. Each band is read in the target's own format (B,
+// G, R, A, no conversion), has its alpha divided back out, goes to the texture (which keeps
+// the bottom row first, as sprites showing it expect) and, over an opaque clear, is made
+// opaque for the file, all while it is in the cache.
+class CapturedRows {
+ public:
+  CapturedRows(std::shared_ptr<SdlRenderDevice::Impl> owner, SDL_Texture* target,
+               std::shared_ptr<SdlTexture> picture, int w, int h, bool upright, bool cleared_opaque,
+               std::unique_ptr<uint8_t[]> memory)
+      : owner_(std::move(owner)),
+        target_(target),
+        picture_(std::move(picture)),
+        width_(w),
+        height_(h),
+        upright_(upright),
+        cleared_opaque_(cleared_opaque),
+        // Not filled: every byte is read from the target before it is used.
+        pixels_(memory ? std::move(memory)
+                       : std::unique_ptr<uint8_t[]>(new uint8_t[row_bytes() * h])) {
+    picture_->set_pending(this);
+  }
+  ~CapturedRows() { leave_texture(); }
+  CapturedRows(const CapturedRows&) = delete;
+  CapturedRows& operator=(const CapturedRows&) = delete;
+
+  // Takes the file's rows (top first) up to `rows`, if not taken yet.
+  void take(int rows) {
+    rows = std::min(rows, height_);
+    if (taken_ >= rows || !target_) return;
+    constexpr int kBandRows = 16;
+    SDL_Renderer* r = owner_->renderer;
+    SDL_Texture* drawing = SDL_GetRenderTarget(r);
+    if (drawing != target_) SDL_SetRenderTarget(r, target_);
+    const size_t row = row_bytes();
+    while (taken_ < rows) {
+      const int n = std::min(kBandRows, rows - taken_);
+      // The band's first row in the target: the file's top is the target's bottom unless
+      // the picture was drawn upright.
+      const int first = upright_ ? taken_ : height_ - taken_ - n;
+      uint8_t* band = pixels_.get() + static_cast<size_t>(first) * row;
+      const SDL_Rect rect{0, first, width_, n};
+      if (!failed_ && SDL_RenderReadPixels(r, &rect, SDL_PIXELFORMAT_ARGB8888, band,
+                                           static_cast<int>(row)) != 0) {
+        failed_ = true;
+        error_ = sdl_error("reading pixels");
+      }
+      // A picture that could not be read is transparent.
+      if (failed_) std::fill_n(band, n * row, uint8_t{0});
+      // The same division as for RGBA: alpha is the fourth byte in both orders.
+      opaque_ = unpremultiply(band, n * row) && opaque_;
+      if (upright_) {
+        for (int y = 0; y < n; ++y) {
+          const SDL_Rect to{0, height_ - 1 - (first + y), width_, 1};
+          SDL_UpdateTexture(picture_->sdl(), &to, band + y * row, static_cast<int>(row));
+        }
+      } else {
+        SDL_UpdateTexture(picture_->sdl(), &rect, band, static_cast<int>(row));
+      }
+      if (cleared_opaque_) make_opaque(band, n * row);
+      taken_ += n;
+    }
+    if (drawing != target_) SDL_SetRenderTarget(r, drawing);
+    if (taken_ == height_) {
+      picture_->set_opaque(opaque_ && !failed_);
+      leave_texture();
+    }
+  }
+  void take_all() { take(height_); }
+  bool whole() const { return taken_ == height_; }
+  // The target is about to go (everything is taken by then).
+  void forget_target() { target_ = nullptr; }
+  // The file's row y (top first), B, G, R, A, once taken.
+  const uint8_t* file_row(int y) const {
+    return pixels_.get() + static_cast<size_t>(upright_ ? y : height_ - 1 - y) * row_bytes();
+  }
+  // The memory, for the next picture; these rows are not looked at again.
+  std::unique_ptr<uint8_t[]> give_up_memory() {
+    leave_texture();
+    target_ = nullptr;
+    return std::move(pixels_);
+  }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool failed() const { return failed_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  size_t row_bytes() const { return static_cast<size_t>(width_) * 4; }
+  void leave_texture() {
+    if (picture_ && picture_->pending() == this) picture_->set_pending(nullptr);
+  }
+  std::shared_ptr<SdlRenderDevice::Impl> owner_;  // keeps the renderer
+  SDL_Texture* target_;
+  std::shared_ptr<SdlTexture> picture_;
+  int width_, height_;
+  bool upright_, cleared_opaque_;
+  std::unique_ptr<uint8_t[]> pixels_;  // B, G, R, A in the target's row order
+  int taken_ = 0;
+  bool opaque_ = true;
+  bool failed_ = false;
+  std::string error_;
+};
+
+void SdlTexture::settle() const {
+  if (pending_) pending_->take_all();
+}
+
+std::unique_ptr<PictureWrite> begin_captured_png_write(const std::string& path,
+                                                       std::shared_ptr<CapturedRows> rows);
+
+// An off-screen picture. Drawing goes into an SDL target texture; its pixels (straight alpha)
+// are taken from there into a plain texture that sprites show, so that the picture composites
+// without the darkening a blended target would add, and into memory for the file.
 class SdlRenderTarget : public RenderTarget {
  public:
   SdlRenderTarget(std::shared_ptr<SdlRenderDevice::Impl> owner, SDL_Texture* target,
@@ -261,66 +507,66 @@ class SdlRenderTarget : public RenderTarget {
         picture_(std::move(picture)),
         width_(w),
         height_(h) {}
-  ~SdlRenderTarget() override { SDL_DestroyTexture(target_); }
+  ~SdlRenderTarget() override {
+    // A write under way keeps the rows; they must all be in memory before the target goes.
+    if (rows_) {
+      rows_->take_all();
+      rows_->forget_target();
+    }
+    SDL_DestroyTexture(target_);
+  }
 
   std::shared_ptr<Texture> texture() override { return picture_; }
-  // The pixels go with the write (the target is not drawn into again after its capture).
   std::unique_ptr<PictureWrite> begin_png_write(const std::string& path) override {
-    fill_if_never_drawn();
-    make_opaque_if_cleared_opaque(pixels_);
-    return engine::begin_png_write(path, width_, height_, std::move(pixels_), true, true);
+    // A target saved before anything was drawn into it is a transparent picture.
+    if (!rows_)
+      return engine::begin_png_write(
+          path, width_, height_, std::vector<uint8_t>(static_cast<size_t>(width_) * height_ * 4),
+          false, true);
+    return begin_captured_png_write(path, rows_);
   }
   bool save_png(const std::string& path, std::string* error) override {
-    fill_if_never_drawn();
-    // Rows are stored bottom first and B, G, R, A; the file is upright RGBA.
-    std::vector<uint8_t> upright(pixels_.size());
-    size_t row = static_cast<size_t>(width_) * 4;
-    for (int y = 0; y < height_; ++y)
-      std::copy_n(pixels_.data() + (height_ - 1 - y) * row, row, upright.data() + y * row);
+    // B, G, R, A rows; the file is upright RGBA.
+    const size_t row = static_cast<size_t>(width_) * 4;
+    std::vector<uint8_t> upright(row * height_);
+    if (rows_) {
+      rows_->take_all();
+      for (int y = 0; y < height_; ++y)
+        std::copy_n(rows_->file_row(y), row, upright.data() + y * row);
+    }
     bgra_to_rgba(upright);
-    make_opaque_if_cleared_opaque(upright);
     bool ok = write_png_atomically(path, width_, height_, upright, &last_error_);
     if (!ok && error) *error = last_error_;
     return ok;
   }
 
   SDL_Texture* target() const { return target_; }
-  void set_opaque(bool on) { opaque_ = on; }
   // Drawn over an opaque clear, the picture is opaque, as the screen it copies: blending
-  // leaves a few alpha values short of 255 along soft edges. Alpha is byte 3 in both the
-  // target's B, G, R, A and the file's R, G, B, A.
-  void make_opaque_if_cleared_opaque(std::vector<uint8_t>& px) const {
-    if (!opaque_) return;
-    for (size_t i = 3; i < px.size(); i += 4)
-      px[i] = 255;
-  }
-  // A target saved before anything was drawn into it is a transparent picture.
-  void fill_if_never_drawn() {
-    if (pixels_.empty()) pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
-  }
+  // leaves a few alpha values short of 255 along soft edges, which the file does not keep.
+  void set_opaque(bool on) { opaque_ = on; }
   int width() const { return width_; }
   int height() const { return height_; }
   const std::string& last_error() const { return last_error_; }
 
-  // Takes the target's content after drawing (renderer still pointed at the target): read in
-  // the target's own format, B, G, R, A bytes, so that reading, dividing the alpha back out and
-  // handing the picture to its texture take one pass each and no conversion.
-  bool capture(SDL_Renderer* renderer) {
-    std::vector<uint8_t> bgra(static_cast<size_t>(width_) * height_ * 4);
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, bgra.data(),
-                             width_ * 4) != 0) {
-      last_error_ = sdl_error("reading pixels");
-      // The picture's texture is only ever filled here: transparent, then.
-      std::fill(bgra.begin(), bgra.end(), uint8_t{0});
-      SDL_UpdateTexture(picture_->sdl(), nullptr, bgra.data(), width_ * 4);
-      return false;
+  // Before the target is drawn into again: the last picture's rows that someone may still
+  // want (a write under way, a sprite showing the texture) are taken now; otherwise they are
+  // dropped, and their memory serves the next picture.
+  void before_drawing() {
+    if (!rows_) return;
+    if (rows_.use_count() > 1 || picture_.use_count() > 2) {
+      rows_->take_all();
+      return;
     }
-    // The same division as for RGBA: alpha is the fourth byte in both orders.
-    unpremultiply(bgra);
-    SDL_UpdateTexture(picture_->sdl(), nullptr, bgra.data(), width_ * 4);
-    picture_->set_opaque(all_opaque(bgra));
-    pixels_ = std::move(bgra);
-    return true;
+    spare_ = rows_->give_up_memory();
+    rows_.reset();
+  }
+  // After the drawing (renderer still pointed at the target): the picture's rows, to be taken
+  // when wanted.
+  void drawn(bool upright) {
+    if (rows_) rows_->take_all();  // drawn into itself: what it showed is settled by now
+    if (rows_ && rows_.use_count() == 1) spare_ = rows_->give_up_memory();
+    rows_ = std::make_shared<CapturedRows>(owner_, target_, picture_, width_, height_, upright,
+                                           opaque_, std::move(spare_));
   }
 
  private:
@@ -328,7 +574,8 @@ class SdlRenderTarget : public RenderTarget {
   SDL_Texture* target_;
   std::shared_ptr<SdlTexture> picture_;
   int width_, height_;
-  std::vector<uint8_t> pixels_;  // straight B, G, R, A, bottom row first (empty before capture)
+  std::shared_ptr<CapturedRows> rows_;  // the last picture drawn
+  std::unique_ptr<uint8_t[]> spare_;    // memory of a picture given up
   std::string last_error_;
   bool opaque_ = false;  // cleared with an opaque colour
 };
@@ -386,6 +633,148 @@ const SdlTexture* ours(const Texture* t) {
   return dynamic_cast<const SdlTexture*>(t);
 }
 
+const int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
+
+void record(SdlCallRecording* into, const DrawCall& c, const SDL_Vertex* v, bool via_scratch) {
+  if (!into) return;
+  using Recorded = SdlCallRecording::Impl;
+  Recorded::Call out{.kind = c.kind == DrawCall::Kind::Copy       ? Recorded::Kind::Copy
+                             : c.kind == DrawCall::Kind::Geometry ? Recorded::Kind::Geometry
+                                                                  : Recorded::Kind::Fill,
+                     .texture = c.texture ? c.texture->sdl() : nullptr,
+                     .src = c.src,
+                     .dst = c.dst,
+                     .angle = c.angle,
+                     .flip = c.flip,
+                     .ex = c.ex,
+                     .blend = c.blend,
+                     .scale = c.scale,
+                     .mod = {c.mod.r, c.mod.g, c.mod.b, c.mod.a},
+                     .via_scratch = via_scratch};
+  if (c.kind == DrawCall::Kind::Geometry) {
+    out.vertices.assign(v, v + c.vertex_count);
+    if (c.quad) out.indices.assign(kQuadIndices, kQuadIndices + 6);
+  }
+  into->impl->calls.push_back(std::move(out));
+}
+
+// Sends one draw to SDL now, with the texture state it needs.
+void run_call(SDL_Renderer* r, const DrawCall& c, const SDL_Vertex* v) {
+  switch (c.kind) {
+    case DrawCall::Kind::Copy:
+      c.texture->set_mod(c.mod);
+      c.texture->set_blend(c.blend);
+      c.texture->set_scale_mode(c.scale);
+      if (c.ex)
+        SDL_RenderCopyExF(r, c.texture->sdl(), &c.src, &c.dst, c.angle, nullptr, c.flip);
+      else
+        SDL_RenderCopyF(r, c.texture->sdl(), &c.src, &c.dst);
+      break;
+    case DrawCall::Kind::Geometry:
+      if (c.texture) {
+        c.texture->set_mod({255, 255, 255, 255});
+        c.texture->set_blend(c.blend);
+        c.texture->set_scale_mode(c.scale);
+      } else {
+        SDL_SetRenderDrawBlendMode(r, c.blend);
+      }
+      SDL_RenderGeometry(r, c.texture ? c.texture->sdl() : nullptr, v, c.vertex_count,
+                         c.quad ? kQuadIndices : nullptr, c.quad ? 6 : 0);
+      break;
+    case DrawCall::Kind::Fill:
+      SDL_SetRenderDrawColor(r, c.mod.r, c.mod.g, c.mod.b, c.mod.a);
+      SDL_SetRenderDrawBlendMode(r, c.blend);
+      SDL_RenderFillRectF(r, &c.dst);
+      break;
+  }
+}
+
+// A draw goes to SDL at once, or, inside an off-screen picture, is kept for its end.
+void issue(SdlRenderDevice::Impl& impl, SdlCallRecording* recording, const DrawCall& c,
+           const SDL_Vertex* v = nullptr) {
+  if (impl.in_target) {
+    DrawCall kept = c;
+    if (v) {
+      kept.first_vertex = impl.target_vertices.size();
+      impl.target_vertices.insert(impl.target_vertices.end(), v, v + c.vertex_count);
+    }
+    impl.target_calls.push_back(kept);
+    return;
+  }
+  run_call(impl.renderer, c, v);
+  record(recording, c, v, false);
+}
+
+bool whole(float v) {
+  return std::floor(v) == v;
+}
+
+// The largest scratch picture an upright copy may use.
+constexpr int kMaxScratchSide = 4096;
+
+// The draw an upright picture gets for `c`, a draw into the bottom-first one, with the very
+// pixels `c` gives there, mirrored; false where that cannot be told for sure (triangles,
+// rotations, a scaled copy that SDL would turn upside down itself, a fractional rectangle).
+//
+// Why it holds: SDL's software renderer makes a mirrored copy through temporary pictures: the
+// source scaled whole into one of the destination's size (no blending, no mods), turned over
+// exactly, then copied unscaled, with blending and mods, clipped to the target pixel by pixel.
+// Upright, the same copy is that first scaling into the scratch picture, then the same
+// unscaled copy without the turn. An unscaled copy is exact either way; a fill too.
+bool upright_twin(const DrawCall& c, int width, int height, DrawCall* out, bool* via_scratch) {
+  *out = c;
+  *via_scratch = false;
+  if (c.kind == DrawCall::Kind::Geometry || c.turned) return false;
+  if (!whole(c.dst.x) || !whole(c.dst.y) || !whole(c.dst.w) || !whole(c.dst.h)) return false;
+  out->dst.y = float(height) - c.dst.y - c.dst.h;
+  if (c.kind == DrawCall::Kind::Fill) return true;
+  const bool scaled = c.dst.w != float(c.src.w) || c.dst.h != float(c.src.h);
+  if (!scaled && c.scale != SDL_ScaleModeNearest) return false;
+  const int flip = c.flip ^ SDL_FLIP_VERTICAL;
+  out->flip = SDL_RendererFlip(flip);
+  out->ex = flip != 0;
+  if (!scaled) return true;
+  // A scaled copy has an upright twin only where it was mirrored. Within the picture, a plain
+  // scaled copy; one that the picture's edge cuts goes through the scratch picture, so that
+  // it is scaled whole before it is cut, as the mirrored one was.
+  if (!(c.flip & SDL_FLIP_VERTICAL)) return false;
+  *via_scratch = c.dst.x < 0 || c.dst.y < 0 || c.dst.x + c.dst.w > float(width) ||
+                 c.dst.y + c.dst.h > float(height);
+  return !*via_scratch || (c.dst.w <= kMaxScratchSide && c.dst.h <= kMaxScratchSide);
+}
+
+// `c` (upright) scaled into the scratch picture first, then copied from it unscaled.
+void run_via_scratch(SdlRenderDevice::Impl& impl, SDL_Texture* target, const DrawCall& c) {
+  SDL_Renderer* r = impl.renderer;
+  const int w = int(c.dst.w), h = int(c.dst.h);
+  if (impl.scratch_w < w || impl.scratch_h < h) {
+    if (impl.scratch) SDL_DestroyTexture(impl.scratch);
+    impl.scratch_w = std::max(impl.scratch_w, w);
+    impl.scratch_h = std::max(impl.scratch_h, h);
+    impl.scratch = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     impl.scratch_w, impl.scratch_h);
+    if (!impl.scratch) {
+      impl.scratch_w = impl.scratch_h = 0;
+      return;
+    }
+  }
+  const SDL_FRect at{0, 0, c.dst.w, c.dst.h};
+  const SDL_Rect from{0, 0, w, h};
+  c.texture->set_mod({255, 255, 255, 255});
+  c.texture->set_blend(SDL_BLENDMODE_NONE);
+  c.texture->set_scale_mode(c.scale);
+  SDL_SetRenderTarget(r, impl.scratch);
+  SDL_RenderCopyF(r, c.texture->sdl(), &c.src, &at);
+  SDL_SetRenderTarget(r, target);
+  SDL_SetTextureColorMod(impl.scratch, c.mod.r, c.mod.g, c.mod.b);
+  SDL_SetTextureAlphaMod(impl.scratch, c.mod.a);
+  SDL_SetTextureBlendMode(impl.scratch, c.blend);
+  if (c.ex)
+    SDL_RenderCopyExF(r, impl.scratch, &from, &c.dst, 0, nullptr, c.flip);
+  else
+    SDL_RenderCopyF(r, impl.scratch, &from, &c.dst);
+}
+
 }  // namespace
 
 // --- creation ---------------------------------------------------------------------------
@@ -435,6 +824,14 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::create_for_window(SDL_Window* 
   device->impl_->frame_map = {w / design.width, h / design.height, float(h), true};
   device->impl_->map = device->impl_->frame_map;
   return device;
+}
+
+void SdlRenderDevice::set_targets_bottom_first(bool on) {
+  impl_->targets_bottom_first = on;
+}
+
+int SdlRenderDevice::upright_pictures() const {
+  return impl_->upright_pictures;
 }
 
 SDL_Window* SdlRenderDevice::window() const {
@@ -621,9 +1018,12 @@ std::unique_ptr<RenderTarget> SdlRenderDevice::create_render_target(int width, i
 void SdlRenderDevice::begin_target(RenderTarget& target, Color4B clear) {
   auto* t = dynamic_cast<SdlRenderTarget*>(&target);
   if (!t) return;
+  t->before_drawing();
   SDL_SetRenderTarget(impl_->renderer, t->target());
   t->set_opaque(clear.a == 255);
   impl_->in_target = true;
+  impl_->target_calls.clear();
+  impl_->target_vertices.clear();
   if (record_targets_) {
     recording_ = record_targets_;
     recording_->impl->renderer = impl_->renderer;
@@ -643,9 +1043,37 @@ void SdlRenderDevice::begin_target(RenderTarget& target, Color4B clear) {
 void SdlRenderDevice::end_target(RenderTarget& target) {
   auto* t = dynamic_cast<SdlRenderTarget*>(&target);
   if (!t || !impl_->in_target) return;
-  t->capture(impl_->renderer);
-  SDL_SetRenderTarget(impl_->renderer, nullptr);
   impl_->in_target = false;
+  // The picture is kept bottom row first, and SDL's software renderer makes every copy into
+  // it a mirrored one, through temporary pictures the size of the copy: a screen's worth of
+  // them, made and thrown away, for every capture. So it is drawn upright instead, each draw
+  // mirrored, and its rows read back in reverse order; only when every draw of it has an
+  // upright twin with the very same pixels (upright_twin), else as the draws came. A GPU
+  // renderer mirrors for nothing and samples by its own rules: it keeps the plain way.
+  std::vector<DrawCall>& calls = impl_->target_calls;
+  std::vector<DrawCall> upright(calls.size());
+  std::vector<bool> via_scratch(calls.size());
+  bool all_twins = impl_->software && !impl_->targets_bottom_first;
+  for (size_t i = 0; i < calls.size() && all_twins; ++i) {
+    bool via = false;
+    all_twins = upright_twin(calls[i], t->width(), t->height(), &upright[i], &via);
+    via_scratch[i] = via;
+  }
+  const std::vector<DrawCall>& run = all_twins ? upright : calls;
+  for (size_t i = 0; i < run.size(); ++i) {
+    const DrawCall& c = run[i];
+    if (all_twins && via_scratch[i])
+      run_via_scratch(*impl_, t->target(), c);
+    else
+      run_call(impl_->renderer, c, impl_->target_vertices.data() + c.first_vertex);
+    record(recording_, c, impl_->target_vertices.data() + c.first_vertex,
+           all_twins && via_scratch[i]);
+  }
+  calls.clear();
+  impl_->target_vertices.clear();
+  impl_->upright_pictures += all_twins;
+  t->drawn(all_twins);
+  SDL_SetRenderTarget(impl_->renderer, nullptr);
   if (record_targets_) recording_ = nullptr;
   impl_->map = impl_->frame_map;
 }
@@ -738,7 +1166,6 @@ void SdlRenderDevice::draw_sprite(const SpriteDraw& s) {
   Affine local{s.flip_x ? -w : w, 0, 0, s.flip_y ? h : -h, s.flip_x ? w : 0, s.flip_y ? 0 : h};
   Affine m = impl_->map.affine() * s.transform * local;
 
-  tex->set_mod(s.color);
   SDL_BlendMode blend = sdl_blend(s.blend);
   SDL_Renderer* r = impl_->renderer;
   // The software renderer mirrors and turns a picture through temporary copies of the source
@@ -760,13 +1187,13 @@ void SdlRenderDevice::draw_sprite(const SpriteDraw& s) {
     snap(m.tx, m.tx + m.a, &dst.x, &dst.w);
     snap(m.ty, m.ty + m.d, &dst.y, &dst.h);
     if (dst.w <= 0 || dst.h <= 0) return;
+    // A captured picture's rows come in before it is first drawn.
+    tex->settle();
     // An opaque picture drawn at full opacity needs no blending: a plain copy is several
     // times cheaper in the software renderer.
     if (blend == SDL_BLENDMODE_BLEND && tex->opaque() && s.color.a == 255)
       blend = SDL_BLENDMODE_NONE;
-    tex->set_blend(blend);
     bool scaled = dst.w != src.w || dst.h != src.h;
-    tex->set_scale_mode(scaled ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     int flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d < 0 ? SDL_FLIP_VERTICAL : 0);
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(r, &out_w, &out_h);
@@ -778,25 +1205,19 @@ void SdlRenderDevice::draw_sprite(const SpriteDraw& s) {
       clip_span(float(out_h), flip & SDL_FLIP_VERTICAL, &src.y, &src.h, &dst.y, &dst.h);
       if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return;
     }
-    if (flip == 0)
-      SDL_RenderCopyF(r, tex->sdl(), &src, &dst);
-    else
-      SDL_RenderCopyExF(r, tex->sdl(), &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
-    if (recording_)
-      recording_->impl->calls.push_back(
-          {.kind = SdlCallRecording::Impl::Kind::Copy,
-           .texture = tex->sdl(),
+    issue(*impl_, recording_,
+          {.kind = DrawCall::Kind::Copy,
+           .texture = tex,
            .src = src,
            .dst = dst,
            .flip = SDL_RendererFlip(flip),
            .ex = flip != 0,
            .blend = blend,
            .scale = scaled ? SDL_ScaleModeLinear : SDL_ScaleModeNearest,
-           .mod = {s.color.r, s.color.g, s.color.b, s.color.a}});
+           .mod = s.color});
     return;
   }
 
-  tex->set_blend(blend);
   Vec2 es{m.a, m.b}, et{m.c, m.d};
   float dw = std::hypot(es.x, es.y), dh = std::hypot(et.x, et.y);
   float dot = es.x * et.x + es.y * et.y;
@@ -806,29 +1227,25 @@ void SdlRenderDevice::draw_sprite(const SpriteDraw& s) {
     double angle = std::atan2(es.y, es.x) * 180.0 / std::numbers::pi;
     Vec2 c = m.apply(Vec2{0.5f, 0.5f});
     SDL_FRect dst{c.x - dw / 2, c.y - dh / 2, dw, dh};
+    tex->settle();
     // Linear filtering makes the software renderer's rotation several times slower.
-    tex->set_scale_mode(impl_->software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    SDL_RenderCopyExF(r, tex->sdl(), &src, &dst, angle, nullptr,
-                      cross < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
-    if (recording_)
-      recording_->impl->calls.push_back(
-          {.kind = SdlCallRecording::Impl::Kind::Copy,
-           .texture = tex->sdl(),
+    issue(*impl_, recording_,
+          {.kind = DrawCall::Kind::Copy,
+           .texture = tex,
            .src = src,
            .dst = dst,
            .angle = angle,
            .flip = cross < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE,
            .ex = true,
+           .turned = true,
            .blend = blend,
            .scale = impl_->software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear,
-           .mod = {s.color.r, s.color.g, s.color.b, s.color.a}});
+           .mod = s.color});
     return;
   }
 
   // Shear (or a mirrored or turned picture too large to copy): two textured triangles.
-  tex->set_blend(blend);
-  tex->set_scale_mode(SDL_ScaleModeLinear);
-  tex->set_mod({255, 255, 255, 255});
+  tex->settle();
   float tw = float(tex->width()), th = float(tex->height());
   SDL_Color col{s.color.r, s.color.g, s.color.b, s.color.a};
   SDL_Vertex v[4];
@@ -839,37 +1256,30 @@ void SdlRenderDevice::draw_sprite(const SpriteDraw& s) {
     v[i].color = col;
     v[i].tex_coord = {(src.x + cs * src.w) / tw, (src.y + ct * src.h) / th};
   }
-  const int indices[6] = {0, 1, 2, 2, 1, 3};
-  SDL_RenderGeometry(r, tex->sdl(), v, 4, indices, 6);
-  if (recording_)
-    recording_->impl->calls.push_back({.kind = SdlCallRecording::Impl::Kind::Geometry,
-                                       .texture = tex->sdl(),
-                                       .blend = blend,
-                                       .scale = SDL_ScaleModeLinear,
-                                       .vertices = {v, v + 4},
-                                       .indices = {indices, indices + 6}});
+  issue(*impl_, recording_,
+        {.kind = DrawCall::Kind::Geometry,
+         .texture = tex,
+         .blend = blend,
+         .scale = SDL_ScaleModeLinear,
+         .vertex_count = 4,
+         .quad = true},
+        v);
 }
 
 void SdlRenderDevice::fill_rect(const Affine& transform, Size size, Color4B color) {
   if (color.a == 0 || size.width <= 0 || size.height <= 0) return;
-  SDL_Renderer* r = impl_->renderer;
   Affine m = impl_->map.affine() * transform;
-  SDL_SetRenderDrawColor(r, color.r, color.g, color.b, color.a);
   if (m.b == 0 && m.c == 0) {
     SDL_FRect dst;
     snap(m.tx, m.tx + m.a * size.width, &dst.x, &dst.w);
     snap(m.ty, m.ty + m.d * size.height, &dst.y, &dst.h);
-    SDL_SetRenderDrawBlendMode(r, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderFillRectF(r, &dst);
-    if (recording_)
-      recording_->impl->calls.push_back(
-          {.kind = SdlCallRecording::Impl::Kind::Fill,
+    issue(*impl_, recording_,
+          {.kind = DrawCall::Kind::Fill,
            .dst = dst,
            .blend = color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND,
-           .mod = {color.r, color.g, color.b, color.a}});
+           .mod = color});
     return;
   }
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
   SDL_Color col{color.r, color.g, color.b, color.a};
   SDL_Vertex v[4];
   const float corners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
@@ -879,13 +1289,13 @@ void SdlRenderDevice::fill_rect(const Affine& transform, Size size, Color4B colo
     v[i].color = col;
     v[i].tex_coord = {0, 0};
   }
-  const int indices[6] = {0, 1, 2, 2, 1, 3};
-  SDL_RenderGeometry(r, nullptr, v, 4, indices, 6);
-  if (recording_)
-    recording_->impl->calls.push_back({.kind = SdlCallRecording::Impl::Kind::Geometry,
-                                       .blend = SDL_BLENDMODE_BLEND,
-                                       .vertices = {v, v + 4},
-                                       .indices = {indices, indices + 6}});
+  issue(*impl_, recording_,
+        {.kind = DrawCall::Kind::Geometry,
+         .blend = SDL_BLENDMODE_BLEND,
+         .mod = color,
+         .vertex_count = 4,
+         .quad = true},
+        v);
 }
 
 void SdlRenderDevice::draw_triangles(const Texture* texture, const Vertex* vertices, int count,
@@ -893,6 +1303,7 @@ void SdlRenderDevice::draw_triangles(const Texture* texture, const Vertex* verti
   if (!vertices || count < 3) return;
   count -= count % 3;
   const SdlTexture* tex = ours(texture);
+  if (tex) tex->settle();
   Affine m = impl_->map.affine();
   auto& out = impl_->vertices;
   out.resize(static_cast<size_t>(count));
@@ -902,22 +1313,13 @@ void SdlRenderDevice::draw_triangles(const Texture* texture, const Vertex* verti
     out[i].color = {in.color.r, in.color.g, in.color.b, in.color.a};
     out[i].tex_coord = {in.uv.x, in.uv.y};
   }
-  SDL_Texture* sdl_tex = nullptr;
-  if (tex) {
-    tex->set_mod({255, 255, 255, 255});
-    tex->set_blend(sdl_blend(blend));
-    tex->set_scale_mode(SDL_ScaleModeLinear);
-    sdl_tex = tex->sdl();
-  } else {
-    SDL_SetRenderDrawBlendMode(impl_->renderer, sdl_blend(blend));
-  }
-  SDL_RenderGeometry(impl_->renderer, sdl_tex, out.data(), count, nullptr, 0);
-  if (recording_)
-    recording_->impl->calls.push_back({.kind = SdlCallRecording::Impl::Kind::Geometry,
-                                       .texture = sdl_tex,
-                                       .blend = sdl_blend(blend),
-                                       .scale = SDL_ScaleModeLinear,
-                                       .vertices = out});
+  issue(*impl_, recording_,
+        {.kind = DrawCall::Kind::Geometry,
+         .texture = tex,
+         .blend = sdl_blend(blend),
+         .scale = SDL_ScaleModeLinear,
+         .vertex_count = count},
+        out.data());
 }
 
 // --- PNG files --------------------------------------------------------------------------
@@ -1050,6 +1452,14 @@ class SpreadPngWrite : public PictureWrite {
     if (width <= 0 || height <= 0 || rgba_.size() < static_cast<size_t>(width) * height * 4)
       finish(false, "no picture to write");
   }
+  // A captured picture's rows, taken as the slices want them.
+  SpreadPngWrite(const std::string& path, std::shared_ptr<CapturedRows> rows)
+      : file_(path, {}),
+        width_(rows->width()),
+        height_(rows->height()),
+        rows_(std::move(rows)),
+        bottom_first_(false),
+        bgra_(true) {}
   ~SpreadPngWrite() override { end_encoder(); }
 
   void step() override {
@@ -1062,6 +1472,7 @@ class SpreadPngWrite : public PictureWrite {
       case 0:
         // The pixels are in the PNG now.
         rgba_ = {};
+        rows_.reset();
         if (!file_.begin(png_bytes_)) finish(false, file_.error());
         break;
       case 1:
@@ -1094,11 +1505,13 @@ class SpreadPngWrite : public PictureWrite {
     ok_ = ok;
     error_ = std::move(error);
     rgba_ = {};
+    rows_.reset();
     png_bytes_ = {};
   }
 
   // The captured rows, top first, as the PNG takes them.
   const uint8_t* row_at(int y) const {
+    if (rows_) return rows_->file_row(y);
     const size_t stride = static_cast<size_t>(width_) * 4;
     return rgba_.data() + static_cast<size_t>(bottom_first_ ? height_ - 1 - y : y) * stride;
   }
@@ -1153,6 +1566,7 @@ class SpreadPngWrite : public PictureWrite {
       return;
     }
     const int to = std::min(height_, row_ + kPngRowsPerStep);
+    if (rows_) rows_->take(to);
     if (!encode_rows(row_, to)) {
       end_encoder();
       finish(false, "encoding the PNG: " + encoder_error_);
@@ -1168,6 +1582,7 @@ class SpreadPngWrite : public PictureWrite {
   void end_encoder() {}
   // Without libpng the picture is encoded in one piece, then written in steps as above.
   void encode_slice() {
+    if (rows_) rows_->take_all();
     std::vector<uint8_t> upright(static_cast<size_t>(width_) * height_ * 4);
     const size_t stride = static_cast<size_t>(width_) * 4;
     for (int y = 0; y < height_; ++y)
@@ -1185,6 +1600,7 @@ class SpreadPngWrite : public PictureWrite {
   AtomicFileWriter file_;
   int width_, height_;
   std::vector<uint8_t> rgba_;
+  std::shared_ptr<CapturedRows> rows_;  // instead of rgba_
   bool bottom_first_;
   bool bgra_;
   std::string png_bytes_;
@@ -1194,6 +1610,11 @@ class SpreadPngWrite : public PictureWrite {
   bool ok_ = false;
   std::string error_;
 };
+
+std::unique_ptr<PictureWrite> begin_captured_png_write(const std::string& path,
+                                                       std::shared_ptr<CapturedRows> rows) {
+  return std::make_unique<SpreadPngWrite>(path, std::move(rows));
+}
 
 }  // namespace
 

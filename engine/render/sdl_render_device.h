@@ -31,15 +31,22 @@ namespace engine {
 // One frame's SDL calls as the device issued them (the benchmarks' bare loop): replay() sends
 // the same calls with the same textures, rectangles and states straight to SDL, with no node
 // tree, no transforms and no state tracking of ours.
+// A recording that replayed an off-screen picture keeps a target of the device's renderer:
+// it goes before the device.
 class SdlCallRecording {
  public:
   SdlCallRecording();
   ~SdlCallRecording();
   SdlCallRecording(const SdlCallRecording&) = delete;
   SdlCallRecording& operator=(const SdlCallRecording&) = delete;
-  // Clears the output, issues every call, flushes.
+  // Clears the output, issues every call, flushes. An off-screen picture's calls are drawn
+  // into a target of its size, made on the first replay and kept, as the game keeps its own.
   void replay() const;
   int draw_calls() const;
+  // Forgets the calls (what it made is kept).
+  void clear();
+  // Makes the off-screen picture's target now, cleared and read once, if not made yet.
+  void prepare() const;
   struct Impl;
   std::unique_ptr<Impl> impl;
 };
@@ -96,12 +103,18 @@ class SdlRenderDevice : public RenderDevice {
   }
   // Sprites skipped because their box lay wholly outside the view (for tests and benches).
   int culled_count() const { return culled_; }
+  // Off-screen pictures drawn upright so far (see set_targets_bottom_first).
+  int upright_pictures() const;
   // The next frame on the device's own output (begin_frame to end_frame) is also written down
   // call by call into `into` (which must outlive that frame and the device's textures' use).
   void record_next_frame(SdlCallRecording* into) { record_next_ = into; }
   // While set, each off-screen picture drawn (begin_target to end_target) is written down into
   // `into`, replacing what it held; its replay draws into a new target and reads it back.
   void record_targets(SdlCallRecording* into) { record_targets_ = into; }
+  // Off-screen pictures drawn the plain way, bottom row first, each draw as it comes, never
+  // upright (see end_target; only the software renderer draws them upright): for comparing
+  // the two, pixel for pixel.
+  void set_targets_bottom_first(bool on);
   SDL_Window* window() const;
 
   struct Impl;

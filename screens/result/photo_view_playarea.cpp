@@ -90,6 +90,7 @@ const PopupButton kPopupButtons[] = {
 };
 
 constexpr const char* kPictureFile = "Image_Save.png";
+constexpr const char* kPhoneFrame = "IPhone_6S_Rose_Gold.png";
 
 }  // namespace
 
@@ -172,7 +173,43 @@ bool Self::init() {
   popup_layer = add_child(std::move(popup), 10);
 
   listen_to_touches();
+  schedule_update();
   return true;
+}
+
+void Self::update(float) {
+  // The camera's frame would otherwise make its picture (12 MiB of fresh memory) and decode
+  // the popup's art, the phone frame's 1.2 million pixels above all: tens of milliseconds in
+  // one frame. Done ahead instead, one piece a frame, nothing of it shown or traced: the
+  // picture first, then each of the popup's images into the texture cache, which keeps them
+  // for the popup (a picture that cannot be decoded cleanly is left for the popup, which
+  // warns as before).
+  engine::Director& d = director();
+  if (prepared_ == 0) {
+    picture_target();
+  } else if (prepared_ == 1) {
+    d.textures().preload(kPhoneFrame);
+  } else if (prepared_ - 2 < std::size(kPopupButtons)) {
+    d.textures().preload(kPopupButtons[prepared_ - 2].image);
+  } else {
+    unschedule_update();
+    return;
+  }
+  ++prepared_;
+}
+
+engine::RenderTarget* Self::picture_target() {
+  engine::Director& d = director();
+  if (picture_target_ || !d.has_device()) return picture_target_.get();
+  const engine::Size size = d.win_size();
+  picture_target_ =
+      d.device().create_render_target(static_cast<int>(size.width), static_cast<int>(size.height));
+  if (picture_target_) {
+    // Drawn into once with nothing, so that its memory is in use before the camera's frame.
+    auto nothing = engine::Node::create(d);
+    d.render_to_target(*picture_target_, *nothing, {0, 0, 0, 255});
+  }
+  return picture_target_.get();
 }
 
 bool Self::on_touch_began(const engine::Touch& touch) {
@@ -229,7 +266,8 @@ void Self::complete_popup(float) {
   background_button->set_visible(false);
   if (settings_overlay) settings_overlay->set_visible(false);
   // Over the window's own opaque black, so that the saved picture is as opaque as the screen.
-  std::unique_ptr<engine::RenderTarget> picture = d.capture(*this, {0, 0, 0, 255});
+  engine::RenderTarget* picture = picture_target();
+  if (picture) d.render_to_target(*picture, *this, {0, 0, 0, 255});
   camera_button->set_visible(true);
   background_button->set_visible(true);
   if (settings_overlay) settings_overlay->set_visible(true);
@@ -250,7 +288,7 @@ void Self::complete_popup(float) {
   shot->set_flipped_y(true);
   snapshot = popup_layer->add_child(std::move(shot), 500);
 
-  auto frame = engine::Sprite::create(d, "IPhone_6S_Rose_Gold.png");
+  auto frame = engine::Sprite::create(d, kPhoneFrame);
   frame->set_position(384, 550);
   frame->set_scale(x_scale * 0.55f, y_scale * 0.55f);
   phone_frame = popup_layer->add_child(std::move(frame), 500);

@@ -5,6 +5,7 @@
 // video, hub and close buttons over a backdrop that takes every other touch.
 #pragma once
 
+#include <memory>
 #include <span>
 
 #include "engine/particles/particle_system.h"
@@ -21,6 +22,9 @@ class photo_view_playarea : public salon::Screen<photo_view_playarea> {
 
   void set_touch_enable(float dt);
   void complete_popup(float dt);
+  // While the screen stands after opening, a piece a frame: what the camera's frame needs is
+  // made ready (see prepare_capture).
+  void update(float dt) override;
 
   // The popup's buttons.
   void level(engine::MenuItemImage* sender);
@@ -91,4 +95,10 @@ class photo_view_playarea : public salon::Screen<photo_view_playarea> {
   void change_background();
   void take_picture();
   void build_popup_buttons();
+  // The picture the camera draws into: made once, with its pixels, and drawn into again by
+  // every capture (the previous popup and its snapshot are gone by then).
+  engine::RenderTarget* picture_target();
+
+  std::unique_ptr<engine::RenderTarget> picture_target_;
+  size_t prepared_ = 0;  // steps of the preparation done
 };

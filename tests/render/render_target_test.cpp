@@ -179,6 +179,33 @@ TEST_F(RenderTargetTest, ASecondPictureBeforeTheFirstIsWrittenWins) {
   EXPECT_FALSE(temporaries_left(w.dir));
 }
 
+// A target drawn again while the write of its last picture is under way: the write still
+// gives the last picture, and the texture shows the new one.
+TEST_F(RenderTargetTest, ATargetDrawnAgainKeepsItsLastPictureForTheWriteUnderWay) {
+  std::string error;
+  const std::string expected = w.dir + "/first.png";
+  ASSERT_TRUE(capture(*scene, {0, 0, 0, 255})->save_png(expected, &error)) << error;
+
+  auto target = w.device->create_render_target(768, 1024);
+  ASSERT_NE(target, nullptr);
+  w.director->render_to_target(*target, *scene, {0, 0, 0, 255});
+  const std::string path = w.dir + "/Image_Save.png";
+  std::unique_ptr<PictureWrite> write = target->begin_png_write(path);
+  write->step();               // a slice of its rows taken and encoded
+  picture->set_rotation(180);  // blue on top: another picture, into the same target
+  w.director->render_to_target(*target, *scene, {0, 0, 0, 255});
+  while (!write->done())
+    write->step();
+  ASSERT_TRUE(write->ok()) << write->error();
+  EXPECT_TRUE(file_bytes(path) == file_bytes(expected)) << "the picture the write was given";
+
+  picture->set_rotation(0);
+  show(*target, true);
+  w.draw();
+  EXPECT_EQ(w.at_world(384, 900), kBlue);
+  EXPECT_EQ(w.at_world(384, 100), kRed);
+}
+
 TEST_F(RenderTargetTest, HalfTransparentCaptureCompositesWithoutDarkening) {
   picture->set_visible(false);
   auto glass = ColorLayer::create(*w.director, {255, 255, 255, 128});
@@ -220,6 +247,147 @@ TEST_F(RenderTargetTest, HeadlessFrameSavesAsAnUprightPng) {
   NullRenderDevice null_device;
   EXPECT_FALSE(save_frame_png(null_device, path, &error));
   EXPECT_FALSE(error.empty());
+}
+
+// Pictures drawn upright (each draw mirrored, the rows read back in reverse) must be the
+// pictures drawn bottom row first, pixel for pixel: above all scaled copies that the edge of
+// the picture cuts, where SDL samples a clipped scaled copy otherwise than a mirrored one.
+struct UprightCase {
+  const char* name;
+  const char* image;
+  Vec2 at;
+  Vec2 scale;
+  bool flip_x = false, flip_y = false;
+  float rotation = 0;
+  uint8_t opacity = 255;
+  Color3B tint{255, 255, 255};
+  BlendMode blend = BlendMode::Alpha;
+  bool upright = true;  // has an upright twin, so the picture is drawn upright
+};
+
+const UprightCase kUprightCases[] = {
+    {"unscaled inside", "noise.png", {300, 500}, {1, 1}},
+    {"unscaled over the left edge", "noise.png", {10, 500}, {1, 1}},
+    {"unscaled over the top edge", "noise.png", {300, 1020}, {1, 1}},
+    {"scaled up inside", "noise.png", {300, 500}, {2.37f, 1.61f}},
+    {"scaled up over the left edge", "noise.png", {20, 500}, {2.37f, 1.61f}},
+    {"scaled up over the right edge", "noise.png", {760, 500}, {2.37f, 1.61f}},
+    {"scaled up over the top edge", "noise.png", {300, 1010}, {2.37f, 1.61f}},
+    {"scaled up over the bottom edge", "noise.png", {300, 15}, {2.37f, 1.61f}},
+    {"scaled up over a corner", "noise.png", {5, 1019}, {3.3f, 2.9f}},
+    {"scaled down over the bottom edge", "noise.png", {300, 3}, {0.31f, 0.27f}},
+    {"opaque scaled over the top edge", "solid.png", {400, 1015}, {1.77f, 1.33f}},
+    {"mirrored scaled over the right edge", "noise.png", {765, 300}, {2.1f, 1.4f}, true},
+    {"faded, tinted, scaled over the left edge",
+     "noise.png",
+     {12, 700},
+     {1.9f, 1.3f},
+     false,
+     false,
+     0,
+     140,
+     {200, 90, 255}},
+    {"added, scaled over the bottom edge",
+     "noise.png",
+     {500, 8},
+     {1.5f, 2.5f},
+     false,
+     false,
+     0,
+     255,
+     {255, 255, 255},
+     BlendMode::Additive},
+    {"turned upside down, unscaled, over the top edge",
+     "noise.png",
+     {200, 1015},
+     {1, 1},
+     false,
+     true},
+    // No twin: drawn bottom first as they come.
+    {"turned upside down and scaled",
+     "noise.png",
+     {200, 1015},
+     {1.7f, 1.7f},
+     false,
+     true,
+     0,
+     255,
+     {255, 255, 255},
+     BlendMode::Alpha,
+     false},
+    {"rotated",
+     "noise.png",
+     {200, 600},
+     {1.3f, 1.3f},
+     false,
+     false,
+     33,
+     255,
+     {255, 255, 255},
+     BlendMode::Alpha,
+     false},
+};
+
+TEST_F(RenderTargetTest, UprightPictureIsTheBottomFirstOnePixelForPixel) {
+  // Every pixel its own colour and alpha, so that one sampled otherwise shows.
+  w.write_image("noise.png", 61, 47, [](int x, int y) {
+    return Rgba{uint8_t(x * 37 + y * 11), uint8_t(y * 53 + x * 3), uint8_t(x * y * 7),
+                uint8_t(40 + (x * 13 + y * 29) % 216)};
+  });
+  w.write_image("solid.png", 53, 41, [](int x, int y) {
+    return Rgba{uint8_t(x * 41), uint8_t(y * 23), uint8_t(x * y), 255};
+  });
+  picture->set_visible(false);
+  auto sprite_of = [&](const UprightCase& c) {
+    auto s = Sprite::create(*w.director, c.image);
+    s->set_position(c.at);
+    s->set_scale(c.scale.x, c.scale.y);
+    s->set_flipped_x(c.flip_x);
+    s->set_flipped_y(c.flip_y);
+    s->set_rotation(c.rotation);
+    s->set_opacity(c.opacity);
+    s->set_color(c.tint);
+    s->set_blend(c.blend);
+    return s;
+  };
+  auto picture_bytes = [&](Node& root, Color4B clear, bool bottom_first, bool* upright) {
+    w.device->set_targets_bottom_first(bottom_first);
+    const int before = w.device->upright_pictures();
+    auto target = capture(root, clear);
+    *upright = w.device->upright_pictures() > before;
+    const std::string path = w.dir + "/picture.png";
+    std::string error;
+    EXPECT_TRUE(target->save_png(path, &error)) << error;
+    // The picture's texture too, as the photo view shows it (flipped).
+    Sprite* shown = show(*target, true);
+    w.draw();
+    w.read_frame();
+    const std::string frame(w.frame.begin(), w.frame.end());
+    shown->remove_from_parent();
+    return file_bytes(path) + frame;
+  };
+  for (const Color4B clear : {Color4B{0, 0, 0, 0}, Color4B{0, 0, 0, 255}}) {
+    auto all = Node::create(*w.director);
+    for (const UprightCase& c : kUprightCases) {
+      SCOPED_TRACE(c.name);
+      Node* one = scene->add_child(sprite_of(c));
+      bool upright = false, plain = false;
+      const std::string drawn_upright = picture_bytes(*scene, clear, false, &upright);
+      const std::string drawn_plain = picture_bytes(*scene, clear, true, &plain);
+      EXPECT_EQ(upright, c.upright);
+      EXPECT_FALSE(plain);
+      EXPECT_TRUE(drawn_upright == drawn_plain) << "the picture differs";
+      one->remove_from_parent();
+      if (c.upright) all->add_child(sprite_of(c));
+    }
+    // All the twins at once, in one picture.
+    Node* group = scene->add_child(std::move(all));
+    bool upright = false, plain = false;
+    EXPECT_TRUE(picture_bytes(*scene, clear, false, &upright) ==
+                picture_bytes(*scene, clear, true, &plain));
+    EXPECT_TRUE(upright);
+    group->remove_from_parent();
+  }
 }
 
 }  // namespace

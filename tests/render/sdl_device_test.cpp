@@ -292,6 +292,37 @@ TEST_F(SdlDeviceTest, TheTextureCacheDecodesEachFileOncePerRun) {
   EXPECT_EQ(w.lines.count_containing("absent.png"), 1);
 }
 
+// A picture decoded ahead is the one get() hands out later, without a second decode; what
+// cannot be decoded cleanly, or only by letting other pictures go, is neither kept nor said,
+// so that get() decodes and warns as it always did.
+TEST_F(SdlDeviceTest, APreloadIsKeptForGetAndKeepsQuietAboutWhatItCannotDecode) {
+  TextureCache& cache = w.director->textures();
+  EXPECT_TRUE(cache.preload("quad.png"));
+  EXPECT_TRUE(cache.holds("quad.png"));
+  EXPECT_EQ(cache.decode_count(), 1);
+  EXPECT_NE(cache.get("quad.png"), nullptr);
+  EXPECT_EQ(cache.decode_count(), 1);
+  EXPECT_TRUE(cache.preload("quad.png"));
+  EXPECT_EQ(cache.decode_count(), 1);
+
+  { std::ofstream(w.dir + "/broken.png") << "\x89PNG\r\n\x1a\n not really"; }
+  for (const char* file : {"absent.png", "broken.png"}) {
+    SCOPED_TRACE(file);
+    EXPECT_FALSE(cache.preload(file));
+    EXPECT_FALSE(cache.holds(file));
+    EXPECT_EQ(w.lines.count_containing(file), 0) << "nothing said ahead of time";
+    EXPECT_EQ(cache.get(file), nullptr);
+    EXPECT_EQ(w.lines.count_containing(file), 1) << "the warning comes with get(), once";
+  }
+
+  // Over the budget: nothing held is let go for a preload.
+  cache.set_budget(cache.held_bytes());
+  w.write_image("more.png", 8, 8, [](int, int) { return kRed; });
+  EXPECT_FALSE(cache.preload("more.png"));
+  EXPECT_TRUE(cache.holds("quad.png"));
+  EXPECT_FALSE(cache.holds("more.png"));
+}
+
 TEST_F(SdlDeviceTest, HeadlessDeviceDrawsOnlyWhenAsked) {
   EXPECT_FALSE(w.device->wants_frames());
   int width = 0, height = 0;
