@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 
 namespace engine {
 
@@ -230,13 +231,50 @@ AtomicFileWriter::~AtomicFileWriter() {
   abandon();
 }
 
+void AtomicFileWriter::start(bool (AtomicFileWriter::*step)()) {
+  finish();  // one wait at a time
+#ifdef __EMSCRIPTEN__
+  // No threads on the page (its files live in memory): the wait is done at once.
+  waited_ok_ = (this->*step)();
+#else
+  try {
+    waiting_ = std::async(std::launch::async, step, this);
+  } catch (const std::system_error&) {
+    waited_ok_ = (this->*step)();  // no thread to be had: wait here
+  }
+#endif
+}
+
+void AtomicFileWriter::start_sync() {
+  start(&AtomicFileWriter::sync);
+}
+
+void AtomicFileWriter::start_sync_folder() {
+  start(&AtomicFileWriter::sync_folder);
+}
+
+bool AtomicFileWriter::finished() const {
+  return !waiting_.valid() ||
+         waiting_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+bool AtomicFileWriter::finish() {
+  if (waiting_.valid()) waited_ok_ = waiting_.get();
+  return waited_ok_;
+}
+
 bool AtomicFileWriter::fail(const std::string& why) {
   error_ = why;
-  abandon();
+  drop_temporary();  // on the helper thread too: it must not wait for itself
   return false;
 }
 
 void AtomicFileWriter::abandon() {
+  finish();
+  drop_temporary();
+}
+
+void AtomicFileWriter::drop_temporary() {
   if (placed_ || temp_.empty()) return;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +66,10 @@ bool write_file_atomically(const std::string& path, std::string_view bytes, std:
 // waits until they are there, place() closes and renames, sync_folder() makes the rename
 // last. Each returns false with error() on a failure; before place() succeeds the temporary is
 // removed and `path` is left as it was. A writer dropped before place() removes its temporary.
+// start_sync() and start_sync_folder() do the same waits on a helper thread of their own, so
+// that a frame never waits on the disk; finish() gives that wait's result, waiting for it only
+// if it is still going on. Nothing else of the writer may be called in between (abandon() and
+// the destructor wait first).
 class AtomicFileWriter {
  public:
   AtomicFileWriter(std::string path, const FileCalls& calls = {});
@@ -76,12 +81,20 @@ class AtomicFileWriter {
   bool sync();
   bool place();
   bool sync_folder();
+  void start_sync();
+  void start_sync_folder();
+  bool finished() const;  // true when no wait is going on
+  bool finish();
   // Drops an unfinished write: the temporary goes, `path` stays as it was.
   void abandon();
   const std::string& error() const { return error_; }
 
  private:
   bool fail(const std::string& why);
+  void drop_temporary();
+  void start(bool (AtomicFileWriter::*step)());
+  std::future<bool> waiting_;
+  bool waited_ok_ = true;  // the last wait's result, where there are no helper threads
   std::string path_;
   FileCalls calls_;
   std::string temp_;

@@ -1468,25 +1468,28 @@ class SpreadPngWrite : public PictureWrite {
       encode_slice();
       return;
     }
-    switch (io_step_++) {
-      case 0:
-        // The pixels are in the PNG now.
-        rgba_ = {};
-        rows_.reset();
-        if (!file_.begin(png_bytes_)) finish(false, file_.error());
-        break;
-      case 1:
-        if (!file_.sync()) finish(false, file_.error());
-        break;
-      case 2:
-        if (!file_.place()) finish(false, file_.error());
-        break;
-      default:
-        if (!file_.sync_folder())
-          finish(false, file_.error());
-        else
-          finish(true, "");
-        break;
+    // The disk's waits run on the writer's helper thread, each given a fixed number of frames
+    // (so the file is whole on the same frame however fast the disk is), and only waited for
+    // here when the disk is slower than that.
+    const int step = io_step_++;
+    if (step == 0) {
+      // The pixels are in the PNG now.
+      rgba_ = {};
+      rows_.reset();
+      if (!file_.begin(png_bytes_))
+        finish(false, file_.error());
+      else
+        file_.start_sync();
+    } else if (step == kPngSyncSteps) {
+      if (!file_.finish() || !file_.place())
+        finish(false, file_.error());
+      else
+        file_.start_sync_folder();
+    } else if (step == kPngSyncSteps + kPngFolderSyncSteps) {
+      if (!file_.finish())
+        finish(false, file_.error());
+      else
+        finish(true, "");
     }
   }
   bool done() const override { return done_; }

@@ -140,10 +140,14 @@ bool write_png_atomically(const std::string& path, int width, int height,
                           const FileCalls& calls = {});
 
 // The same file, byte for byte, written a piece each step(): the rows a slice at a time
-// (kPngRowsPerStep), then the file written, synced, put in place and its folder synced, one
-// step each. `bottom_first`: the rows are stored bottom row first; `bgra`: the pixels are B,
-// G, R, A bytes (both as a render target keeps them).
+// (kPngRowsPerStep), then the file written and its sync begun on a helper thread; after
+// kPngSyncSteps steps it is put in place and its folder's sync begun, which has
+// kPngFolderSyncSteps steps. A step waits on the disk only when it is slower than that, so the
+// file is whole on the same step whatever the disk. `bottom_first`: the rows are stored bottom
+// row first; `bgra`: the pixels are B, G, R, A bytes (both as a render target keeps them).
 inline constexpr int kPngRowsPerStep = 64;
+inline constexpr int kPngSyncSteps = 6;
+inline constexpr int kPngFolderSyncSteps = 2;
 std::unique_ptr<PictureWrite> begin_png_write(const std::string& path, int width, int height,
                                               std::vector<uint8_t> rgba, bool bottom_first,
                                               bool bgra = false, const FileCalls& calls = {});

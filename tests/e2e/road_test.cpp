@@ -298,9 +298,9 @@ TEST_F(RoadTest, TypicalRoadKeepsItsDelaysGlobalsAndPicture) {
     EXPECT_NEAR(on[i] - off[i], locks[i], half_frame) << "lock " << i;
 
   // The overlay's hub button leaves half a second after its tap. The picture is drawn on the
-  // frame after the camera's click and its file written over the twenty frames that follow
-  // (sixteen slices of 64 rows, then the write, the sync, the rename and the folder's sync):
-  // whole before the popup grows, half a second after the click.
+  // frame after the camera's click and its file written over the twenty-five frames that
+  // follow (sixteen slices of 64 rows, the write, six frames of the file's sync, the rename,
+  // two of the folder's sync): whole before the popup grows, half a second after the click.
   const std::vector<double> overlay_taps =
       times_of(t, R"({"kind":"effect","file":"tap_sound.mp3"})");
   ASSERT_EQ(overlay_taps.size(), 4u);
@@ -309,7 +309,7 @@ TEST_F(RoadTest, TypicalRoadKeepsItsDelaysGlobalsAndPicture) {
   EXPECT_NEAR(hubs[3] - overlay_taps[3], 0.5, half_frame);
   const double written = one(R"({"kind":"saved","file":"Image_Save.png"})") -
                          one(R"({"kind":"effect","file":"camera_Click.wav"})");
-  EXPECT_NEAR(written, 21 * kFrame, half_frame);
+  EXPECT_NEAR(written, 26 * kFrame, half_frame);
   EXPECT_LT(written, 0.5 - half_frame);
 
   // The globals: after lips 4, in the wardrobe, in the photo view, after the share.

@@ -12,14 +12,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "as_ordinary_user.h"
 
@@ -263,6 +267,75 @@ TEST_F(FileIoTest, TheFolderSyncAfterTheRenameIsChecked) {
     return -1;
   };
   EXPECT_TRUE(engine::write_file_atomically(at("f"), "newer", &error, unsupported)) << error;
+}
+
+// A disk that keeps a sync waiting: the writer's sync runs beside the caller, who goes on
+// until it asks for the result; the file is whole and the old one kept until the rename.
+struct HeldSync {
+  FileCalls calls() {
+    FileCalls c;
+    c.fsync = [this](int fd) {
+      syncing = true;
+      release.wait_for(std::chrono::seconds(20));  // a bound, so a wrong writer fails, not hangs
+      syncing = false;
+      if (fail) {
+        errno = EIO;
+        return -1;
+      }
+      return ::fsync(fd);
+    };
+    return c;
+  }
+  void wait_until_syncing() const {
+    for (int i = 0; i < 20000 && !syncing; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::promise<void> go;
+  std::shared_future<void> release = go.get_future().share();
+  std::atomic<bool> syncing{false};
+  bool fail = false;
+};
+
+TEST_F(FileIoTest, ABackgroundSyncLetsTheCallerGoOnUntilItAsksForTheResult) {
+  write(at("f"), "old");
+  HeldSync disk;
+  engine::AtomicFileWriter w(at("f"), disk.calls());
+  ASSERT_TRUE(w.begin("new"));
+  w.start_sync();
+  disk.wait_until_syncing();
+  ASSERT_TRUE(disk.syncing) << "the sync runs while the caller goes on";
+  EXPECT_FALSE(w.finished());
+  EXPECT_EQ(read(at("f")), "old");
+  disk.go.set_value();
+  ASSERT_TRUE(w.finish()) << w.error();
+  EXPECT_TRUE(w.finished());
+  ASSERT_TRUE(w.place()) << w.error();
+  w.start_sync_folder();
+  ASSERT_TRUE(w.finish()) << w.error();
+  EXPECT_EQ(read(at("f")), "new");
+  EXPECT_EQ(files(), (std::set<std::string>{"f"}));
+}
+
+TEST_F(FileIoTest, ABackgroundSyncThatFailsOrIsAbandonedLeavesTheOldFile) {
+  for (bool abandon : {false, true}) {
+    SCOPED_TRACE(abandon ? "abandoned while syncing" : "the sync fails");
+    write(at("f"), "old");
+    HeldSync disk;
+    disk.fail = !abandon;
+    engine::AtomicFileWriter w(at("f"), disk.calls());
+    ASSERT_TRUE(w.begin("new"));
+    w.start_sync();
+    disk.wait_until_syncing();
+    disk.go.set_value();
+    if (abandon) {
+      w.abandon();  // waits for the sync in flight, then drops the temporary
+    } else {
+      EXPECT_FALSE(w.finish());
+      EXPECT_NE(w.error().find("cannot sync"), std::string::npos) << w.error();
+    }
+    EXPECT_EQ(read(at("f")), "old");
+    EXPECT_EQ(files(), (std::set<std::string>{"f"})) << "no temporary left";
+  }
 }
 
 // Real disks that fill up, in a child process: a file size limit (any user), and a small

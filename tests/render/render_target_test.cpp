@@ -139,11 +139,12 @@ TEST_F(RenderTargetTest, SpreadWriteGivesTheSameFileAndKeepsTheOldOneUntilItIsWh
   std::ofstream(path) << "an older picture";
   std::unique_ptr<PictureWrite> write = target->begin_png_write(path);
   target.reset();  // the write keeps what it needs
-  // The old file stays until the rename, the last step but the folder's sync.
-  const int steps = (1024 + kPngRowsPerStep - 1) / kPngRowsPerStep + 4;
+  // The old file stays until the rename, which the folder's sync follows.
+  const int steps =
+      (1024 + kPngRowsPerStep - 1) / kPngRowsPerStep + 1 + kPngSyncSteps + kPngFolderSyncSteps;
   for (int i = 0; i < steps; ++i) {
     EXPECT_FALSE(write->done()) << "step " << i;
-    if (i < steps - 1) {
+    if (i < steps - kPngFolderSyncSteps) {
       EXPECT_TRUE(file_bytes(path) == "an older picture") << "step " << i;
     }
     write->step();
