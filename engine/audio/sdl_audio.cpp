@@ -533,7 +533,7 @@ std::unique_ptr<AudioEngine> create_sdl_audio(Log& log, const std::string& asset
     open = open_mixer("dummy", &why);
     if (!open && !first.empty()) why = first + "; dummy driver: " + why;
     if (open && !headless)
-      log.print("salon: no sound device (%s); the game plays silent", first.c_str());
+      log.print("no sound device (%s); the game plays silent", first.c_str());
   }
   if (!open) {
     if (error) *error = why;

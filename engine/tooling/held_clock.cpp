@@ -162,7 +162,7 @@ void StallInjector::before_step(long n) const {
   for (const Stall& s : stalls_) {
     if (s.every ? n % s.step != 0 : n != s.step) continue;
     // Said on stderr, not in the log: the trace stays what it is without the stall.
-    std::fprintf(stderr, "salon: stalled %g s before step %ld (SALON_STALLS)\n", s.seconds, n);
+    std::fprintf(stderr, "SALON_STALLS: stalled %g s before step %ld\n", s.seconds, n);
     std::this_thread::sleep_for(std::chrono::duration<double>(s.seconds));
   }
 }

@@ -72,7 +72,7 @@ class StallInjector {
 
   // The seconds to stall before step `n` (1-based), 0 for none.
   double seconds_before(long n) const;
-  // Sleeps those seconds, saying each stall on stderr ("salon: stalled S s before step N").
+  // Sleeps those seconds, saying each stall on stderr ("SALON_STALLS: stalled S s before step N").
   void before_step(long n) const;
   bool empty() const { return stalls_.empty(); }
 
