@@ -299,8 +299,8 @@ void WindowTestBase::check_stalls() {
   }
   const std::string err = run.err();
   long said = 0;
-  for (size_t at = err.find("salon: stalled "); at != std::string::npos;
-       at = err.find("salon: stalled ", at + 1))
+  for (size_t at = err.find("SALON_STALLS: stalled "); at != std::string::npos;
+       at = err.find("SALON_STALLS: stalled ", at + 1))
     ++said;
   EXPECT_EQ(said, want) << "SALON_STALLS=" << list << ", " << run.steps() << " steps:\n" << err;
 }
