@@ -532,8 +532,7 @@ std::unique_ptr<AudioEngine> create_sdl_audio(Log& log, const std::string& asset
     std::string first = why;
     open = open_mixer("dummy", &why);
     if (!open && !first.empty()) why = first + "; dummy driver: " + why;
-    if (open && !headless)
-      log.print("no sound device (%s); the game plays silent", first.c_str());
+    if (open && !headless) log.print("no sound device (%s); the game plays silent", first.c_str());
   }
   if (!open) {
     if (error) *error = why;
