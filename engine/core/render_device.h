@@ -95,12 +95,28 @@ class RenderTarget {
   }
 };
 
+// An image file decoded a band of rows at a time (see RenderDevice::begin_texture_load).
+class TextureLoad {
+ public:
+  virtual ~TextureLoad() = default;
+  // Decodes rows while `*pixels` lasts (one row at least), taking what it used from it; true
+  // once the picture is whole or has failed.
+  virtual bool step(uint64_t* pixels) = 0;
+  // The picture once whole and clean; null otherwise, with *error saying why.
+  virtual std::shared_ptr<Texture> texture(std::string* error) = 0;
+};
+
 class RenderDevice {
  public:
   virtual ~RenderDevice() = default;
 
   // Decodes an image file; null (with *error set) when it is missing or undecodable.
   virtual std::shared_ptr<Texture> load_texture(const std::string& path, std::string* error) = 0;
+  // The same picture decoded over several steps, for loading ahead without a long frame; null
+  // when this device has no such decoder (then load_texture does it at once).
+  virtual std::unique_ptr<TextureLoad> begin_texture_load(const std::string& /*path*/) {
+    return nullptr;
+  }
 
   // Pictures whose pixels the engine changes itself (a frame animation played by deltas), as
   // B, G, R, A bytes, rows top first. A device that keeps no pixels (the null one) gives none,

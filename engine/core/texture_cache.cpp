@@ -56,20 +56,56 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& file) {
 
 bool TextureCache::preload(const std::string& file) {
   if (textures_.contains(file)) return holds(file);
-  int w = 0, h = 0;
-  std::string error;
-  if (!device_ || !read_png_size(path_of(file), &w, &h, &error) ||
-      held_bytes_ + pixel_bytes(w, h) > budget_)
-    return false;
+  if (!worth_preloading(file)) return false;
   ++decodes_;
+  std::string error;
   std::shared_ptr<Texture> texture = device_->load_texture(path_of(file), &error);
   if (!texture || !error.empty()) return false;
+  hold_preloaded(file, std::move(texture));
+  return true;
+}
+
+bool TextureCache::preload_some(std::span<const std::string> files, uint64_t pixels) {
+  if (loading_ && std::find(files.begin(), files.end(), loading_file_) == files.end())
+    loading_.reset();
+  for (const std::string& file : files) {
+    if (textures_.contains(file)) continue;
+    if (loading_ && loading_file_ != file) continue;  // the picture under way is finished first
+    if (!loading_) {
+      if (!worth_preloading(file)) continue;
+      if (pixels == 0) return false;  // this call's share is spent
+      loading_ = device_->begin_texture_load(path_of(file));
+      if (!loading_) {  // no decoder in steps: at once
+        preload(file);
+        continue;
+      }
+      loading_file_ = file;
+      ++decodes_;
+    }
+    if (!loading_->step(&pixels)) return false;
+    std::string error;
+    std::shared_ptr<Texture> texture = loading_->texture(&error);
+    loading_.reset();
+    // Still within the budget: other pictures may have come in while it decoded.
+    if (texture && error.empty() && worth_preloading(file))
+      hold_preloaded(file, std::move(texture));
+  }
+  return true;
+}
+
+bool TextureCache::worth_preloading(const std::string& file) const {
+  int w = 0, h = 0;
+  std::string error;
+  return device_ && read_png_size(path_of(file), &w, &h, &error) &&
+         held_bytes_ + pixel_bytes(w, h) <= budget_;
+}
+
+void TextureCache::hold_preloaded(const std::string& file, std::shared_ptr<Texture> texture) {
   const uint64_t bytes = pixel_bytes(static_cast<int>(texture->size().width),
                                      static_cast<int>(texture->size().height));
   textures_.emplace(file, Entry{std::move(texture), scene_, bytes});
   held_bytes_ += bytes;
   peak_bytes_ = std::max(peak_bytes_, held_bytes_);
-  return true;
 }
 
 TextureCache::Entries::iterator TextureCache::erase(Entries::iterator it) {
@@ -111,6 +147,7 @@ void TextureCache::release_if_unused(const std::string& file) {
 
 void TextureCache::scene_changed() {
   ++scene_;
+  loading_.reset();  // a picture loaded ahead for the scene that is gone
   for (auto it = textures_.begin(); it != textures_.end();) {
     Entry& e = it->second;
     // A miss costs nothing and keeps its single warning.

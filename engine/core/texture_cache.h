@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 
 #include "engine/core/log.h"
@@ -38,6 +39,11 @@ class TextureCache {
   // decodes cleanly and fits the budget without letting anything go; otherwise nothing is
   // kept or logged, and the first get() decodes and warns as ever. True if it is held now.
   bool preload(const std::string& file);
+  // The same for several pictures, in order, a band of rows at a time where the device can: a
+  // call decodes about `pixels` of them (a frame's share; a large picture spreads over several
+  // calls, small ones share a call). Call it each frame until it returns true, once every one
+  // is held or will not be. Asking for other files drops the picture under way.
+  bool preload_some(std::span<const std::string> files, uint64_t pixels);
   std::string path_of(const std::string& file) const;
   // How many decodes the device was asked for.
   int decode_count() const { return decodes_; }
@@ -45,6 +51,7 @@ class TextureCache {
   size_t held_count() const;
   bool holds(const std::string& file) const;
   void clear() {
+    loading_.reset();
     textures_.clear();
     held_bytes_ = 0;
   }
@@ -60,6 +67,8 @@ class TextureCache {
   void scene_changed();
 
  private:
+  bool worth_preloading(const std::string& file) const;
+  void hold_preloaded(const std::string& file, std::shared_ptr<Texture> texture);
   struct Entry {
     std::shared_ptr<Texture> texture;  // null: missing (remembered, so it warns once)
     uint64_t seen = 0;                 // the last scene that asked for it or showed it
@@ -78,6 +87,8 @@ class TextureCache {
   std::set<std::string> warned_;   // files that decoded with a warning, already logged
   std::set<std::string> refused_;  // files refused for the budget, already logged
   uint64_t budget_ = kTextureBudgetBytes;
+  std::string loading_file_;  // preload_step's picture under way
+  std::unique_ptr<TextureLoad> loading_;
   uint64_t held_bytes_ = 0;
   uint64_t peak_bytes_ = 0;
 };

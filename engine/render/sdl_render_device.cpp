@@ -12,6 +12,7 @@
 #include <numbers>
 
 #include "engine/core/file_io.h"
+#include "engine/render/png_steps.h"
 
 namespace engine {
 
@@ -904,6 +905,110 @@ std::shared_ptr<Texture> SdlRenderDevice::load_texture(const std::string& path,
   texture->set_opaque(opaque);
   return texture;
 #endif
+}
+
+namespace {
+
+// A texture made first and filled a band of rows at a time as the PNG decodes, as many rows a
+// step as the step's pixels allow. A PNG the step decoder leaves aside, and every picture where
+// there is no libpng, is decoded whole by its last step, as load_texture does.
+class SdlTextureLoad : public TextureLoad {
+ public:
+  SdlTextureLoad(std::shared_ptr<SdlRenderDevice::Impl> impl, SdlRenderDevice* device,
+                 std::string path)
+      : impl_(std::move(impl)), device_(device), path_(std::move(path)) {}
+
+  bool step(uint64_t* pixels) override {
+    if (done_) return true;
+    if (whole_) {  // left to the one-piece decoder
+      texture_ = std::dynamic_pointer_cast<SdlTexture>(device_->load_texture(path_, &error_));
+      if (texture_) spend(pixels, texture_->size().width * texture_->size().height);
+      return done_ = true;
+    }
+    if (!decoder_) {
+      if (!start()) return done_ = true;
+      if (whole_) return false;
+    }
+    // Before the header is read the width is unknown: a first row, then the share in rows.
+    bool finished = false;
+    for (int round = 0; round < 2 && !finished; ++round) {
+      const bool sized = texture_ != nullptr;
+      const uint64_t width = sized ? static_cast<uint64_t>(texture_->size().width) : 0;
+      const int rows = sized ? static_cast<int>(std::min<uint64_t>(
+                                   *pixels / std::max<uint64_t>(width, 1), 1 << 16))
+                             : 1;
+      const int before = decoder_->rows_done();
+      finished = decoder_->step(std::max(1, rows));
+      if (texture_) spend(pixels, double(decoder_->rows_done() - before) * texture_->size().width);
+      if (sized || *pixels == 0) break;
+    }
+    if (!finished) return false;
+    if (decoder_->unsupported()) {
+      decoder_.reset();
+      texture_.reset();
+      whole_ = true;
+      return false;  // the next step decodes it whole
+    }
+    if (!decoder_->ok() || !upload_error_.empty()) {
+      error_ = upload_error_.empty() ? decoder_->error() : upload_error_;
+      texture_.reset();
+    } else {
+      texture_->set_opaque(decoder_->opaque());
+    }
+    decoder_.reset();
+    return done_ = true;
+  }
+
+  std::shared_ptr<Texture> texture(std::string* error) override {
+    if (error) *error = error_;
+    return done_ && error_.empty() ? texture_ : nullptr;
+  }
+
+ private:
+  // Reads the file and checks its header as load_texture does; false with error_ when it will
+  // not do. A PNG gets the step decoder; anything else is left to load_texture (whole_).
+  bool start() {
+    auto bytes = read_regular_file(path_, kMaxArtFileBytes, &error_);
+    if (!bytes) return false;
+    int w = 0, h = 0;
+    if (bytes->compare(0, 4, "\x89PNG") != 0) return whole_ = true;
+    if (!png_header_size(*bytes, &w, &h, &error_) ||
+        !png_size_plausible(w, h, bytes->size(), &error_))
+      return false;
+    decoder_ = std::make_unique<PngStepDecoder>(
+        std::move(*bytes),
+        [this](int width, int height) {
+          texture_ = make_texture(impl_, width, height, nullptr, 0, &upload_error_);
+          return texture_ != nullptr;
+        },
+        [this](int first, int rows, const uint8_t* bgra) {
+          const SDL_Rect band{0, first, static_cast<int>(texture_->size().width), rows};
+          if (upload_error_.empty() &&
+              SDL_UpdateTexture(texture_->sdl(), &band, bgra, band.w * 4) != 0)
+            upload_error_ = sdl_error("uploading texture");
+        });
+    return true;
+  }
+
+  static void spend(uint64_t* pixels, double used) {
+    *pixels -= std::min<uint64_t>(*pixels, static_cast<uint64_t>(used));
+  }
+
+  std::shared_ptr<SdlRenderDevice::Impl> impl_;
+  SdlRenderDevice* device_;
+  std::string path_;
+  std::unique_ptr<PngStepDecoder> decoder_;
+  std::shared_ptr<SdlTexture> texture_;
+  std::string error_;
+  std::string upload_error_;
+  bool whole_ = false;
+  bool done_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<TextureLoad> SdlRenderDevice::begin_texture_load(const std::string& path) {
+  return std::make_unique<SdlTextureLoad>(impl_, this, path);
 }
 
 bool SdlRenderDevice::decode_pixels(const std::string& path, int* width, int* height,

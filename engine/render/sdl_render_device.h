@@ -64,6 +64,7 @@ class SdlRenderDevice : public RenderDevice {
   ~SdlRenderDevice() override;
 
   std::shared_ptr<Texture> load_texture(const std::string& path, std::string* error) override;
+  std::unique_ptr<TextureLoad> begin_texture_load(const std::string& path) override;
   bool keeps_pixels() const override { return true; }
   bool decode_pixels(const std::string& path, int* width, int* height, std::vector<uint8_t>* bgra,
                      std::string* error) override;

@@ -91,6 +91,9 @@ const PopupButton kPopupButtons[] = {
 
 constexpr const char* kPictureFile = "Image_Save.png";
 constexpr const char* kPhoneFrame = "IPhone_6S_Rose_Gold.png";
+// The popup's art decoded ahead a frame: about 2 ms of decoding on this machine's software
+// renderer, so the phone frame takes five frames and the small buttons share one.
+constexpr uint64_t kArtPixelsAFrame = uint64_t{1} << 18;
 
 }  // namespace
 
@@ -180,22 +183,20 @@ bool Self::init() {
 void Self::update(float) {
   // The camera's frame would otherwise make its picture (12 MiB of fresh memory) and decode
   // the popup's art, the phone frame's 1.2 million pixels above all: tens of milliseconds in
-  // one frame. Done ahead instead, one piece a frame, nothing of it shown or traced: the
-  // picture first, then each of the popup's images into the texture cache, which keeps them
-  // for the popup (a picture that cannot be decoded cleanly is left for the popup, which
-  // warns as before).
+  // one frame. Done ahead instead, a piece a frame, nothing of it shown or traced: the
+  // picture first, then the popup's images into the texture cache a band of rows at a time,
+  // which keeps them for the popup (a picture that cannot be decoded cleanly is left for the
+  // popup, which warns as before).
   engine::Director& d = director();
   if (prepared_ == 0) {
     picture_target();
-  } else if (prepared_ == 1) {
-    d.textures().preload(kPhoneFrame);
-  } else if (prepared_ - 2 < std::size(kPopupButtons)) {
-    d.textures().preload(kPopupButtons[prepared_ - 2].image);
-  } else {
+    popup_art_ = {kPhoneFrame};
+    for (const PopupButton& b : kPopupButtons)
+      popup_art_.emplace_back(b.image);
+    ++prepared_;
+  } else if (d.textures().preload_some(popup_art_, kArtPixelsAFrame)) {
     unschedule_update();
-    return;
   }
-  ++prepared_;
 }
 
 engine::RenderTarget* Self::picture_target() {

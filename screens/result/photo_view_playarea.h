@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "engine/particles/particle_system.h"
 #include "screens/screen.h"
@@ -100,5 +102,6 @@ class photo_view_playarea : public salon::Screen<photo_view_playarea> {
   engine::RenderTarget* picture_target();
 
   std::unique_ptr<engine::RenderTarget> picture_target_;
-  size_t prepared_ = 0;  // steps of the preparation done
+  size_t prepared_ = 0;                 // steps of the preparation done
+  std::vector<std::string> popup_art_;  // the popup's pictures, decoded ahead
 };
