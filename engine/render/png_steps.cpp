@@ -146,20 +146,28 @@ bool feed(png_structp png, png_infop info, png_bytep data, size_t n) {
 }  // namespace
 #endif
 
-bool PngStepDecoder::step(int rows) {
+bool PngStepDecoder::step(uint64_t* pixels) {
   State& s = *s_;
   if (s.done) return true;
 #ifdef SALON_LIBPNG
-  const int until = s.rows_done + std::max(1, rows);
+  const int before = s.rows_done;
+  // The rows this step may decode: one until the header gives the width, then the share.
+  auto rows_allowed = [&] {
+    return s.width > 0 ? std::max<uint64_t>(1, *pixels / static_cast<uint64_t>(s.width)) : 1;
+  };
   // The rows first, then the file to its end: a picture counts as whole only once its last
   // chunk is read, as with the one-piece decoder.
-  while (!s.done && !s.ended && (s.rows_done < until || s.rows_done == s.height) &&
-         s.fed < s.bytes.size()) {
+  while (
+      !s.done && !s.ended &&
+      (static_cast<uint64_t>(s.rows_done - before) < rows_allowed() || s.rows_done == s.height) &&
+      s.fed < s.bytes.size()) {
     const size_t n = std::min(kFeedBytes, s.bytes.size() - s.fed);
     auto* data = reinterpret_cast<png_bytep>(s.bytes.data() + s.fed);
     s.fed += n;
     if (!feed(s.png, s.info, data, n)) s.fail(s.error.empty() ? "libpng: failed" : s.error);
   }
+  const uint64_t used = static_cast<uint64_t>(s.rows_done - before) * s.width;
+  *pixels -= std::min(*pixels, used);
   if (s.done) return true;
   if (s.ended) {
     s.flush_band();
@@ -174,7 +182,7 @@ bool PngStepDecoder::step(int rows) {
   }
   return s.done;
 #else
-  (void)rows;
+  (void)pixels;
   return true;
 #endif
 }
@@ -187,9 +195,6 @@ bool PngStepDecoder::ok() const {
 }
 bool PngStepDecoder::unsupported() const {
   return s_->unsupported;
-}
-int PngStepDecoder::rows_done() const {
-  return s_->rows_done;
 }
 bool PngStepDecoder::opaque() const {
   return s_->opaque;

@@ -25,13 +25,13 @@ class PngStepDecoder {
   PngStepDecoder(const PngStepDecoder&) = delete;
   PngStepDecoder& operator=(const PngStepDecoder&) = delete;
 
-  // Decodes up to about `rows` more rows; true once the picture is whole or has failed.
-  bool step(int rows);
+  // Decodes rows while `*pixels` lasts (one row at least), taking what it used from it; true
+  // once the picture is whole or has failed.
+  bool step(uint64_t* pixels);
   bool done() const;
-  bool ok() const;           // whole and clean: no error and no warning
-  bool unsupported() const;  // a kind of PNG this decoder leaves to the one-piece decoder
-  bool opaque() const;       // every alpha 255
-  int rows_done() const;
+  bool ok() const;                   // whole and clean: no error and no warning
+  bool unsupported() const;          // a kind of PNG this decoder leaves to the one-piece decoder
+  bool opaque() const;               // every alpha 255
   const std::string& error() const;  // the error, or the warning of a picture that decoded
 
   struct State;

@@ -907,11 +907,12 @@ std::shared_ptr<Texture> SdlRenderDevice::load_texture(const std::string& path,
 #endif
 }
 
+#ifdef SALON_LIBPNG
 namespace {
 
 // A texture made first and filled a band of rows at a time as the PNG decodes, as many rows a
-// step as the step's pixels allow. A PNG the step decoder leaves aside, and every picture where
-// there is no libpng, is decoded whole by its last step, as load_texture does.
+// step as the step's pixels allow. A PNG the step decoder leaves aside is decoded whole by its
+// last step, as load_texture does.
 class SdlTextureLoad : public TextureLoad {
  public:
   SdlTextureLoad(std::shared_ptr<SdlRenderDevice::Impl> impl, SdlRenderDevice* device,
@@ -922,27 +923,17 @@ class SdlTextureLoad : public TextureLoad {
     if (done_) return true;
     if (whole_) {  // left to the one-piece decoder
       texture_ = std::dynamic_pointer_cast<SdlTexture>(device_->load_texture(path_, &error_));
-      if (texture_) spend(pixels, texture_->size().width * texture_->size().height);
+      if (texture_) {
+        const auto used = static_cast<uint64_t>(texture_->size().width * texture_->size().height);
+        *pixels -= std::min(*pixels, used);
+      }
       return done_ = true;
     }
     if (!decoder_) {
       if (!start()) return done_ = true;
       if (whole_) return false;
     }
-    // Before the header is read the width is unknown: a first row, then the share in rows.
-    bool finished = false;
-    for (int round = 0; round < 2 && !finished; ++round) {
-      const bool sized = texture_ != nullptr;
-      const uint64_t width = sized ? static_cast<uint64_t>(texture_->size().width) : 0;
-      const int rows = sized ? static_cast<int>(std::min<uint64_t>(
-                                   *pixels / std::max<uint64_t>(width, 1), 1 << 16))
-                             : 1;
-      const int before = decoder_->rows_done();
-      finished = decoder_->step(std::max(1, rows));
-      if (texture_) spend(pixels, double(decoder_->rows_done() - before) * texture_->size().width);
-      if (sized || *pixels == 0) break;
-    }
-    if (!finished) return false;
+    if (!decoder_->step(pixels)) return false;
     if (decoder_->unsupported()) {
       decoder_.reset();
       texture_.reset();
@@ -990,10 +981,6 @@ class SdlTextureLoad : public TextureLoad {
     return true;
   }
 
-  static void spend(uint64_t* pixels, double used) {
-    *pixels -= std::min<uint64_t>(*pixels, static_cast<uint64_t>(used));
-  }
-
   std::shared_ptr<SdlRenderDevice::Impl> impl_;
   SdlRenderDevice* device_;
   std::string path_;
@@ -1006,9 +993,15 @@ class SdlTextureLoad : public TextureLoad {
 };
 
 }  // namespace
+#endif
 
 std::unique_ptr<TextureLoad> SdlRenderDevice::begin_texture_load(const std::string& path) {
+#ifdef SALON_LIBPNG
   return std::make_unique<SdlTextureLoad>(impl_, this, path);
+#else
+  (void)path;
+  return nullptr;  // no decoder in steps: the cache decodes the picture at once
+#endif
 }
 
 bool SdlRenderDevice::decode_pixels(const std::string& path, int* width, int* height,

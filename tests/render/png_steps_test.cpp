@@ -28,7 +28,7 @@ struct Stepped {
   std::string error;
 };
 
-Stepped decode_in_steps(std::string bytes, int rows_per_step = 256) {
+Stepped decode_in_steps(std::string bytes, uint64_t pixels_per_step = uint64_t{1} << 18) {
   Stepped out;
   int next_row = 0;
   PngStepDecoder d(
@@ -45,7 +45,8 @@ Stepped decode_in_steps(std::string bytes, int rows_per_step = 256) {
         std::copy_n(px, static_cast<size_t>(rows) * out.width * 4,
                     out.bgra.data() + static_cast<size_t>(first) * out.width * 4);
       });
-  while (!d.step(rows_per_step) && out.steps < 100000) {
+  for (uint64_t share = pixels_per_step; !d.step(&share) && out.steps < 100000;
+       share = pixels_per_step) {
     ++out.steps;
   }
   ++out.steps;
@@ -86,7 +87,7 @@ TEST_F(PngSteps, EveryArtPictureGivesTheOnePieceDecodersPixels) {
     std::vector<uint8_t> whole;
     std::string error;
     ASSERT_TRUE(device->decode_pixels(path, &w, &h, &whole, &error)) << error;
-    Stepped s = decode_in_steps(file_bytes(path));
+    Stepped s = decode_in_steps(file_bytes(path), uint64_t{256} * w);  // 256 rows a step
     ASSERT_TRUE(s.ok) << s.error;
     EXPECT_EQ(s.width, w);
     EXPECT_EQ(s.height, h);
@@ -174,7 +175,7 @@ TEST_F(PngSteps, RgbIsTakenOtherKindsAreHandedBackBeforeAnyRow) {
   std::vector<uint8_t> whole;
   std::string error;
   ASSERT_TRUE(device->decode_pixels(rgb_path, &dw, &dh, &whole, &error)) << error;
-  Stepped s = decode_in_steps(file_bytes(rgb_path), 64);
+  Stepped s = decode_in_steps(file_bytes(rgb_path), uint64_t{64} * w);  // 64 rows a step
   ASSERT_TRUE(s.ok) << s.error;
   EXPECT_TRUE(s.bgra == whole) << "RGB gains an opaque alpha, as decoded whole";
   EXPECT_TRUE(s.opaque);
